@@ -1,0 +1,15 @@
+// What the intro needs of the machine. Each platform folder implements these
+// and an executable links exactly one of them.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint8_t graphics_mode = 0x13; // 320x200, 256 colours
+inline constexpr std::uint8_t text_mode = 0x03;     // 80x25 colour text
+
+void set_display_mode(std::uint8_t mode);      // 0x13 at start, 0x03 at the end
+void load_palette(const std::uint8_t* levels); // 768 bytes: red, green, blue per entry, 6-bit levels, entry 0 first
+void present_frame(const std::uint8_t* frame); // 64,000 palette indices
+bool key_waiting();
+void read_key();
+const std::uint8_t* rom_font();                // 8 bytes per character code, codes 0 to 255

@@ -1,0 +1,47 @@
+#include "intro.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "../platform/platform.h"
+#include "../render/render.h"
+#include "scene.h"
+
+// Entry i: red i >> 3, green and blue i >> 2, a ramp from black to light cyan.
+static constexpr auto ramp_palette = [] {
+    struct { std::uint8_t levels[256 * 3]; } table{};
+    for (int i = 0; i < 256; ++i) {
+        table.levels[3 * i + 0] = static_cast<std::uint8_t>(i >> 3);
+        table.levels[3 * i + 1] = static_cast<std::uint8_t>(i >> 2);
+        table.levels[3 * i + 2] = static_cast<std::uint8_t>(i >> 2);
+    }
+    return table;
+}();
+
+static constexpr int bottom_band = frame_size - 2 * frame_width; // rows 198 and 199
+
+// The one allocation, made on the first run and held until the process ends.
+static std::uint8_t* work_buffer = nullptr;
+
+void run_intro()
+{
+    if (work_buffer == nullptr)
+        work_buffer = static_cast<std::uint8_t*>(std::malloc(frame_size));
+    if (work_buffer == nullptr)
+        return; // stop before the display has been touched
+
+    set_display_mode(graphics_mode);
+    load_palette(ramp_palette.levels);
+    std::memset(work_buffer, 0, frame_size);
+
+    while (!key_waiting()) {
+        scene_draw(work_buffer);
+        smear_decay(work_buffer);
+        std::memset(work_buffer + bottom_band, 0, frame_size - bottom_band);
+        present_frame(work_buffer);
+        scene_advance();
+    }
+
+    read_key();
+    set_display_mode(text_mode);
+}

@@ -1,0 +1,3 @@
+#pragma once
+
+void run_intro();  // the entry routine's work: start-up, frame loop, end

@@ -1,0 +1,204 @@
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "model.h"
+#include "render.h"
+
+namespace {
+
+std::uint8_t& at(frame& f, int x, int y) { return f[y * 320 + x]; }
+
+frame after_passes(frame f, int passes)
+{
+    for (int n = 0; n < passes; ++n)
+        smear_decay(f.data());
+    return f;
+}
+
+// Checks row y against a lead-in followed by a repeating pattern to column 319.
+void expect_row(const frame& f, int y, std::vector<int> lead, std::vector<int> cycle)
+{
+    for (int x = 0; x < 320; ++x) {
+        int expected = x < static_cast<int>(lead.size()) ? lead[x] : cycle[(x - lead.size()) % cycle.size()];
+        ASSERT_EQ(f[y * 320 + x], expected) << "at (" << x << ", " << y << ")";
+    }
+}
+
+TEST(SmearDecay, CrcOfRepeatedPassesFromZero)
+{
+    const struct { int passes; std::uint32_t crc; } table[] = {
+        {1, 0xB8439696}, {2, 0x4B254D3C}, {3, 0x10DE0F2F}, {10, 0xF40EC3C9}, {100, 0x4086A6FE}, {1000, 0x755E154D},
+    };
+    frame f = blank_frame();
+    int done = 0;
+    for (const auto& row : table) {
+        f = after_passes(f, row.passes - done);
+        done = row.passes;
+        EXPECT_EQ(crc32(f), row.crc) << row.passes << " passes";
+    }
+}
+
+TEST(SmearDecay, NeighbourSumToStoredValue)
+{
+    // Three neighbours 0 and the fourth (the lower one, read before the pass)
+    // carrying the whole sum would exceed a byte, so split the sum over the
+    // right and lower neighbours of (0, 1) in a zero frame with row 0 zero.
+    const struct { int sum; int stored; } table[] = {
+        {0, 248}, {3, 248}, {4, 249}, {28, 255}, {31, 255}, {32, 0}, {35, 0}, {36, 1}, {39, 1}, {510, 119},
+    };
+    for (const auto& row : table) {
+        frame f = blank_frame();
+        at(f, 1, 1) = static_cast<std::uint8_t>(row.sum / 2);
+        at(f, 0, 2) = static_cast<std::uint8_t>(row.sum - row.sum / 2);
+        smear_decay(f.data());
+        EXPECT_EQ(at(f, 0, 1), row.stored) << "sum " << row.sum;
+    }
+}
+
+TEST(SmearDecay, UniformNeighboursGiveValueMinusEightModulo256)
+{
+    const struct { int v; int stored; } table[] = {{0, 248}, {7, 255}, {8, 0}, {255, 247}};
+    for (const auto& row : table) {
+        frame f = blank_frame(static_cast<std::uint8_t>(row.v));
+        smear_decay(f.data());
+        // (0, 1): left is (319, 0), upper (0, 0), right and lower untouched.
+        EXPECT_EQ(at(f, 0, 1), row.stored) << "v " << row.v;
+    }
+}
+
+TEST(SmearDecay, AllZeroBufferRowPatterns)
+{
+    frame f = after_passes(blank_frame(), 1);
+    expect_row(f, 1, {248, 54, 5}, {249, 54, 5});
+    EXPECT_EQ(at(f, 319, 1), 54);
+    expect_row(f, 2, {67, 22}, {254, 117, 34, 1, 54, 19});
+    const int row3[] = {13, 0, 55, 35, 9, 250, 68, 13, 58, 35, 9, 250};
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(at(f, x, 3), row3[x]) << "column " << x;
+    EXPECT_EQ(at(f, 319, 198), 117);
+    expect_row(f, 0, {}, {0});
+    expect_row(f, 199, {}, {0});
+}
+
+TEST(SmearDecay, ConstantBufferRowPatterns)
+{
+    for (int v : {16, 100, 255}) {
+        SCOPED_TRACE(v);
+        frame f = after_passes(blank_frame(static_cast<std::uint8_t>(v)), 1);
+        expect_row(f, 0, {}, {v});
+        expect_row(f, 1, {v - 8, v - 10}, {v - 11});
+        expect_row(f, 2, {v - 13, v - 14}, {v - 15});
+        expect_row(f, 3, {v - 15}, {v - 16});
+        for (int y = 4; y <= 198; ++y)
+            expect_row(f, y, {}, {v - 16});
+        expect_row(f, 199, {}, {v});
+    }
+    frame f = after_passes(blank_frame(8), 1);
+    const int row1[] = {0, 254, 61, 13, 1, 254, 61, 13};
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(at(f, x, 1), row1[x]) << "column " << x;
+}
+
+TEST(SmearDecay, SingleLitPixel)
+{
+    const frame zero = after_passes(blank_frame(), 1);
+    auto lit = [](int x, int y) {
+        frame f = blank_frame();
+        at(f, x, y) = 255;
+        return after_passes(f, 1);
+    };
+    auto changed = [&](const frame& f) { // rewritten bytes that differ from the all-zero result
+        long n = 0;
+        for (int i = 320; i < 63680; ++i)
+            n += f[i] != zero[i];
+        return n;
+    };
+
+    frame centre = lit(160, 100);
+    EXPECT_EQ(changed(centre), 1330);
+    for (int i = 0; i < 99 * 320 + 160; ++i)
+        ASSERT_EQ(centre[i], zero[i]) << "byte " << i << " lies before the pixel above the lit one";
+    const int around[3][3] = {{35, 73, 10}, {66, 26, 1}, {22, 4, 249}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(at(centre, 159 + col, 99 + row), around[row][col]) << "(" << 159 + col << ", " << 99 + row << ")";
+
+    EXPECT_EQ(changed(lit(0, 1)), 0) << "a byte's own old value never enters its new value";
+
+    frame corner = lit(0, 0);
+    EXPECT_EQ(at(corner, 0, 0), 255);
+    expect_row(corner, 1, {55}, {5, 249, 54});
+    EXPECT_EQ(changed(corner), 63358);
+
+    frame top = lit(160, 0);
+    EXPECT_EQ(changed(top), 20);
+    for (int i = 0; i < 64000; ++i)
+        if (top[i] != zero[i] && i != 160) {
+            EXPECT_GE(i / 320, 1);
+            EXPECT_LE(i / 320, 4);
+            EXPECT_GE(i % 320, 160);
+            EXPECT_LE(i % 320, 166);
+        }
+
+    frame bottom = lit(160, 199);
+    EXPECT_EQ(changed(bottom), 8);
+    const int row198[] = {73, 10, 252, 55, 68, 38, 10, 251};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(at(bottom, 160 + k, 198), row198[k]);
+}
+
+TEST(SmearDecay, RowsZeroAnd199AreOnlyRead)
+{
+    std::mt19937 random(1);
+    frame f = blank_frame();
+    for (auto& byte : f)
+        byte = static_cast<std::uint8_t>(random());
+    const frame before = f;
+    f = after_passes(f, 50);
+    for (int x = 0; x < 320; ++x) {
+        ASSERT_EQ(at(f, x, 0), before[x]);
+        ASSERT_EQ(at(f, x, 199), before[199 * 320 + x]);
+    }
+}
+
+TEST(SmearDecay, TouchesNothingOutsideTheFrame)
+{
+    std::vector<std::uint8_t> guarded(64000 + 2 * 4096, 0xA5);
+    std::uint8_t* inner = guarded.data() + 4096;
+    std::fill(inner, inner + 64000, 0);
+    for (int n = 0; n < 20; ++n)
+        smear_decay(inner);
+    for (int i = 0; i < 4096; ++i) {
+        ASSERT_EQ(guarded[i], 0xA5);
+        ASSERT_EQ(guarded[4096 + 64000 + i], 0xA5);
+    }
+}
+
+TEST(SmearDecay, MatchesTheModelPassByPass)
+{
+    std::mt19937 random(7);
+    struct start { const char* name; frame f; };
+    std::vector<start> starts;
+    starts.push_back({"zero", blank_frame()});
+    frame noise = blank_frame();
+    for (auto& byte : noise)
+        byte = static_cast<std::uint8_t>(random());
+    starts.push_back({"noise", noise});
+    frame low = blank_frame();
+    for (auto& byte : low)
+        byte = static_cast<std::uint8_t>(120 + random() % 3);
+    starts.push_back({"low-contrast", low});
+    starts.push_back({"uniform", blank_frame(200)});
+
+    for (auto& s : starts) {
+        frame expected = s.f;
+        for (int pass = 1; pass <= 3000; ++pass) {
+            smear_decay(s.f.data());
+            model_smear_decay(expected);
+            ASSERT_TRUE(frames_equal(expected, s.f, std::string("smear-") + s.name)) << "pass " << pass;
+        }
+    }
+}
+
+} // namespace
