@@ -173,8 +173,9 @@ TEST(DrawText, AdvancesTenPixelsAtBothSizes)
         bool lit = false;
         for (int y = 60; y < 68; ++y)
             lit = lit || cells[y * 320 + x];
-        if (x < 10 || x > 127)
+        if (x < 10 || x > 127) {
             EXPECT_FALSE(lit) << "column " << x << " lies outside the cells of 10 to 127";
+        }
     }
 }
 
