@@ -4,17 +4,61 @@
 
 #include "model.h"
 #include "render.h"
+#include "smear_decay_forms.h"
 
 namespace {
 
-std::uint8_t& at(frame& f, int x, int y) { return f[y * 320 + x]; }
+// Every form of the pass goes through every test below.
+struct filter_form {
+    const char* name;
+    void (*pass)(std::uint8_t*);
+    bool needs_avx2;
+};
 
-frame after_passes(frame f, int passes)
+#if defined(SMEAR_DECAY_HAS_AVX2)
+// Every chunk enters its columns from a wrong byte, so every one is repaired.
+void avx2_every_guess_wrong(std::uint8_t* buffer)
 {
-    for (int n = 0; n < passes; ++n)
-        smear_decay(f.data());
-    return f;
+    smear_decay_avx2_checked(buffer, true);
 }
+#endif
+
+const filter_form forms[] = {
+    {"chosen", smear_decay, false},
+    {"plain", smear_decay_plain, false},
+    {"serial", smear_decay_serial, false},
+#if defined(SMEAR_DECAY_HAS_AVX2)
+    {"avx2", smear_decay_avx2, true},
+    {"avx2_every_guess_wrong", avx2_every_guess_wrong, true},
+#endif
+};
+
+void PrintTo(const filter_form& form, std::ostream* out)
+{
+    *out << form.name;
+}
+
+class SmearDecay : public ::testing::TestWithParam<filter_form> {
+protected:
+    void SetUp() override
+    {
+#if defined(SMEAR_DECAY_HAS_AVX2)
+        if (GetParam().needs_avx2 && !smear_decay_avx2_supported())
+            GTEST_SKIP() << "this processor has no AVX2";
+#endif
+    }
+
+    void pass(frame& f) const { GetParam().pass(f.data()); }
+
+    frame after_passes(frame f, int passes) const
+    {
+        for (int n = 0; n < passes; ++n)
+            pass(f);
+        return f;
+    }
+};
+
+std::uint8_t& at(frame& f, int x, int y) { return f[y * 320 + x]; }
 
 // Checks row y against a lead-in followed by a repeating pattern to column 319.
 void expect_row(const frame& f, int y, std::vector<int> lead, std::vector<int> cycle)
@@ -25,7 +69,7 @@ void expect_row(const frame& f, int y, std::vector<int> lead, std::vector<int> c
     }
 }
 
-TEST(SmearDecay, CrcOfRepeatedPassesFromZero)
+TEST_P(SmearDecay, CrcOfRepeatedPassesFromZero)
 {
     const struct { int passes; std::uint32_t crc; } table[] = {
         {1, 0xB8439696}, {2, 0x4B254D3C}, {3, 0x10DE0F2F}, {10, 0xF40EC3C9}, {100, 0x4086A6FE}, {1000, 0x755E154D},
@@ -39,7 +83,7 @@ TEST(SmearDecay, CrcOfRepeatedPassesFromZero)
     }
 }
 
-TEST(SmearDecay, NeighbourSumToStoredValue)
+TEST_P(SmearDecay, NeighbourSumToStoredValue)
 {
     // Three neighbours 0 and the fourth (the lower one, read before the pass)
     // carrying the whole sum would exceed a byte, so split the sum over the
@@ -51,23 +95,23 @@ TEST(SmearDecay, NeighbourSumToStoredValue)
         frame f = blank_frame();
         at(f, 1, 1) = static_cast<std::uint8_t>(row.sum / 2);
         at(f, 0, 2) = static_cast<std::uint8_t>(row.sum - row.sum / 2);
-        smear_decay(f.data());
+        pass(f);
         EXPECT_EQ(at(f, 0, 1), row.stored) << "sum " << row.sum;
     }
 }
 
-TEST(SmearDecay, UniformNeighboursGiveValueMinusEightModulo256)
+TEST_P(SmearDecay, UniformNeighboursGiveValueMinusEightModulo256)
 {
     const struct { int v; int stored; } table[] = {{0, 248}, {7, 255}, {8, 0}, {255, 247}};
     for (const auto& row : table) {
         frame f = blank_frame(static_cast<std::uint8_t>(row.v));
-        smear_decay(f.data());
+        pass(f);
         // (0, 1): left is (319, 0), upper (0, 0), right and lower untouched.
         EXPECT_EQ(at(f, 0, 1), row.stored) << "v " << row.v;
     }
 }
 
-TEST(SmearDecay, AllZeroBufferRowPatterns)
+TEST_P(SmearDecay, AllZeroBufferRowPatterns)
 {
     frame f = after_passes(blank_frame(), 1);
     expect_row(f, 1, {248, 54, 5}, {249, 54, 5});
@@ -81,7 +125,7 @@ TEST(SmearDecay, AllZeroBufferRowPatterns)
     expect_row(f, 199, {}, {0});
 }
 
-TEST(SmearDecay, ConstantBufferRowPatterns)
+TEST_P(SmearDecay, ConstantBufferRowPatterns)
 {
     for (int v : {16, 100, 255}) {
         SCOPED_TRACE(v);
@@ -100,10 +144,10 @@ TEST(SmearDecay, ConstantBufferRowPatterns)
         EXPECT_EQ(at(f, x, 1), row1[x]) << "column " << x;
 }
 
-TEST(SmearDecay, SingleLitPixel)
+TEST_P(SmearDecay, SingleLitPixel)
 {
     const frame zero = after_passes(blank_frame(), 1);
-    auto lit = [](int x, int y) {
+    auto lit = [this](int x, int y) {
         frame f = blank_frame();
         at(f, x, y) = 255;
         return after_passes(f, 1);
@@ -148,7 +192,7 @@ TEST(SmearDecay, SingleLitPixel)
         EXPECT_EQ(at(bottom, 160 + k, 198), row198[k]);
 }
 
-TEST(SmearDecay, RowsZeroAnd199AreOnlyRead)
+TEST_P(SmearDecay, RowsZeroAnd199AreOnlyRead)
 {
     std::mt19937 random(1);
     frame f = blank_frame();
@@ -162,43 +206,131 @@ TEST(SmearDecay, RowsZeroAnd199AreOnlyRead)
     }
 }
 
-TEST(SmearDecay, TouchesNothingOutsideTheFrame)
+TEST_P(SmearDecay, TouchesNothingOutsideTheFrame)
 {
     std::vector<std::uint8_t> guarded(64000 + 2 * 4096, 0xA5);
     std::uint8_t* inner = guarded.data() + 4096;
     std::fill(inner, inner + 64000, 0);
     for (int n = 0; n < 20; ++n)
-        smear_decay(inner);
+        GetParam().pass(inner);
     for (int i = 0; i < 4096; ++i) {
         ASSERT_EQ(guarded[i], 0xA5);
         ASSERT_EQ(guarded[4096 + 64000 + i], 0xA5);
     }
 }
 
-TEST(SmearDecay, MatchesTheModelPassByPass)
+// Starting buffers for the pass-by-pass comparison. The last three are built
+// against the AVX2 form's guesses. Where the neighbour sums are flat, two
+// values one apart can both be stable, and as such a region sinks through 0
+// the wrap keeps lanes apart too: a lane started on the wrong side never
+// joins the true bytes, and its chunk must be repaired. In their first 30
+// passes they send about one chunk in sixty to the repair, thirty times the
+// rate of the other starts.
+std::vector<std::pair<std::string, frame>> comparison_starts()
 {
     std::mt19937 random(7);
-    struct start { const char* name; frame f; };
-    std::vector<start> starts;
-    starts.push_back({"zero", blank_frame()});
+    std::vector<std::pair<std::string, frame>> starts;
+    starts.emplace_back("zero", blank_frame());
     frame noise = blank_frame();
     for (auto& byte : noise)
         byte = static_cast<std::uint8_t>(random());
-    starts.push_back({"noise", noise});
+    starts.emplace_back("noise", noise);
     frame low = blank_frame();
     for (auto& byte : low)
         byte = static_cast<std::uint8_t>(120 + random() % 3);
-    starts.push_back({"low-contrast", low});
-    starts.push_back({"uniform", blank_frame(200)});
+    starts.emplace_back("low-contrast", low);
+    starts.emplace_back("uniform", blank_frame(200));
 
-    for (auto& s : starts) {
-        frame expected = s.f;
-        for (int pass = 1; pass <= 3000; ++pass) {
-            smear_decay(s.f.data());
-            model_smear_decay(expected);
-            ASSERT_TRUE(frames_equal(expected, s.f, std::string("smear-") + s.name)) << "pass " << pass;
+    frame low_160 = blank_frame();
+    for (auto& byte : low_160)
+        byte = static_cast<std::uint8_t>(160 + random() % 3);
+    starts.emplace_back("low-contrast-160", low_160);
+    starts.emplace_back("uniform-160", blank_frame(160));
+    frame stripes = blank_frame();
+    for (int i = 0; i < 64000; ++i)
+        stripes[i] = i / 320 % 2 ? 40 : 64;
+    starts.emplace_back("stripes-40-64", stripes);
+    return starts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SmearDecay, ::testing::ValuesIn(forms),
+                         [](const ::testing::TestParamInfo<filter_form>& form) { return std::string(form.param.name); });
+
+// The model is slow, so it runs once per start and every form follows it,
+// pass by pass. The chosen form is one of the others and is left out here.
+class SmearDecayFromStart : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SmearDecayFromStart, EveryFormMatchesTheModelPassByPass)
+{
+    frame expected;
+    for (auto& [name, f] : comparison_starts())
+        if (name == GetParam())
+            expected = f;
+    ASSERT_EQ(expected.size(), 64000u);
+
+    std::vector<std::pair<const filter_form*, frame>> followers;
+    for (const filter_form& form : forms) {
+        if (form.pass == smear_decay)
+            continue;
+#if defined(SMEAR_DECAY_HAS_AVX2)
+        if (form.needs_avx2 && !smear_decay_avx2_supported())
+            continue;
+#endif
+        followers.emplace_back(&form, expected);
+    }
+    for (int n = 1; n <= 3000; ++n) {
+        model_smear_decay(expected);
+        for (auto& [form, f] : followers) {
+            form->pass(f.data());
+            ASSERT_TRUE(frames_equal(expected, f, "smear-" + std::string(form->name) + "-" + GetParam())) << "pass " << n;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, SmearDecayFromStart,
+                         ::testing::Values("zero", "noise", "low-contrast", "uniform", "low-contrast-160", "uniform-160", "stripes-40-64"),
+                         [](const ::testing::TestParamInfo<std::string>& start) {
+                             std::string name = start.param;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+#if defined(SMEAR_DECAY_HAS_AVX2)
+// The comparisons above only prove the repair when it runs: these make sure
+// it does, on the starts built for it and on every chunk of the forced mode.
+TEST(SmearDecayAvx2, BuiltStartsDefeatTheGuesses)
+{
+    if (!smear_decay_avx2_supported())
+        GTEST_SKIP() << "this processor has no AVX2";
+    for (auto& [name, f] : comparison_starts()) {
+        const bool built = name == "low-contrast-160" || name == "uniform-160" || name == "stripes-40-64";
+        long repaired = 0;
+        for (int n = 0; n < 30; ++n)
+            repaired += smear_decay_avx2_checked(f.data(), false);
+        // Of 30 x 2,970 guessed chunks: the built starts repair over 1,300,
+        // the others about 40.
+        if (built)
+            EXPECT_GT(repaired, 1000) << name;
+        else
+            EXPECT_LT(repaired, 200) << name;
+    }
+}
+
+TEST(SmearDecayAvx2, WrongGuessesSendEveryChunkToTheRepair)
+{
+    if (!smear_decay_avx2_supported())
+        GTEST_SKIP() << "this processor has no AVX2";
+    // 15 guessed chunks in each of 198 rows. A chunk escapes only where
+    // the repair of the chunk before it moved the true byte onto its wrong
+    // entry byte, which happens in flat regions where the two differ by one.
+    const int chunks = 15 * 198;
+    for (auto& [name, f] : comparison_starts()) {
+        for (int n = 0; n < 20; ++n)
+            EXPECT_GT(smear_decay_avx2_checked(f.data(), true), chunks * 9 / 10) << name << " pass " << n;
+    }
+}
+#endif
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "palette.h"
 
+#include <bit>
+#include <cstring>
+
 void palette_to_argb(const std::uint8_t* levels, std::uint32_t* table)
 {
     for (int i = 0; i < 256; ++i) {
@@ -10,8 +13,22 @@ void palette_to_argb(const std::uint8_t* levels, std::uint32_t* table)
     }
 }
 
+// Two pixels per 64-bit store. The table lookups are the floor: with half the
+// stores the load ports are left to them. Written out four pairs a round, as
+// a loop per pair costs a branch per store.
+static void put_pair(std::uint32_t* pixels, std::uint32_t left, std::uint32_t right)
+{
+    const std::uint64_t pair = std::endian::native == std::endian::little ? (std::uint64_t{right} << 32 | left)
+                                                                          : (std::uint64_t{left} << 32 | right);
+    std::memcpy(pixels, &pair, sizeof pair);
+}
+
 void frame_to_argb(const std::uint8_t* frame, const std::uint32_t* table, std::uint32_t* pixels)
 {
-    for (int i = 0; i < 320 * 200; ++i)
-        pixels[i] = table[frame[i]];
+    for (int i = 0; i < 320 * 200; i += 8) {
+        put_pair(pixels + i, table[frame[i]], table[frame[i + 1]]);
+        put_pair(pixels + i + 2, table[frame[i + 2]], table[frame[i + 3]]);
+        put_pair(pixels + i + 4, table[frame[i + 4]], table[frame[i + 5]]);
+        put_pair(pixels + i + 6, table[frame[i + 6]], table[frame[i + 7]]);
+    }
 }

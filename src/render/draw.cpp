@@ -1,5 +1,7 @@
 #include "render.h"
 
+#include <cstring>
+
 #include "../platform/platform.h"
 
 // Every coordinate the routines form is reduced to signed 16 bits before the
@@ -17,9 +19,80 @@ void put_pixel(std::uint8_t* buffer, std::int16_t x, std::int16_t y, std::uint8_
     buffer[y * frame_width + x] = colour;
 }
 
-void draw_glyph(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, std::int16_t y, std::uint8_t colour)
+// Glyphs wholly inside the frame are drawn a bitmap row at a time: the row's
+// bits become a mask of whole bytes, and the frame's bytes under the cell are
+// merged with the colour through it, eight at a time. Everything else goes
+// pixel by pixel through put_pixel, which clips each pixel on its own. Both
+// set exactly the same pixels; only set bits write.
+
+namespace {
+
+// Byte i is 0xff where bit 7 - i of the index is set: bitmap bits in pixel order.
+constexpr auto single_masks = [] {
+    struct { std::uint8_t bytes[256][8]; } table{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int i = 0; i < 8; ++i)
+            table.bytes[bits][i] = (bits & (0x80 >> i)) ? 0xff : 0x00;
+    return table;
+}();
+
+// The same for four bits at double width: bytes 2i and 2i + 1 for bit 3 - i.
+constexpr auto double_masks = [] {
+    struct { std::uint8_t bytes[16][8]; } table{};
+    for (int bits = 0; bits < 16; ++bits)
+        for (int i = 0; i < 8; ++i)
+            table.bytes[bits][i] = (bits & (0x8 >> (i / 2))) ? 0xff : 0x00;
+    return table;
+}();
+
+// Eight bytes as one word. A freestanding build makes std::memcpy a call;
+// the builtin becomes plain loads and stores.
+inline void copy8(void* to, const void* from)
 {
-    const std::uint8_t* rows = rom_font() + code * 8;
+#if defined(__GNUC__)
+    __builtin_memcpy(to, from, 8);
+#else
+    std::memcpy(to, from, 8);
+#endif
+}
+
+// Sets the eight bytes at p to ink where mask is 0xff, leaving the others.
+inline void merge8(std::uint8_t* p, const std::uint8_t* mask_bytes, std::uint64_t ink)
+{
+    std::uint64_t old, mask;
+    copy8(&old, p);
+    copy8(&mask, mask_bytes);
+    old = (old & ~mask) | (ink & mask);
+    copy8(p, &old);
+}
+
+inline std::uint64_t ink_bytes(std::uint8_t colour)
+{
+    return colour * 0x0101010101010101ull;
+}
+
+// Whether a cell of the given size at (x, y) misses the frame entirely. A
+// coordinate of 320 or more stays outside even where x + i wraps past
+// 32,767 to -32,768, and a negative one cannot wrap.
+inline bool wholly_outside(std::int16_t x, std::int16_t y, int size)
+{
+    return x >= frame_width || x <= -size || y >= frame_height || y <= -size;
+}
+
+inline bool wholly_inside(std::int16_t x, std::int16_t y, int size)
+{
+    return x >= 0 && x <= frame_width - size && y >= 0 && y <= frame_height - size;
+}
+
+bool has_set_bit(const std::uint8_t* rows)
+{
+    std::uint64_t all;
+    copy8(&all, rows);
+    return all != 0;
+}
+
+void draw_glyph_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
     for (int j = 0; j < 8; ++j) {
         const std::uint8_t bits = rows[j];
         for (int i = 0; i < 8; ++i) {
@@ -32,9 +105,8 @@ void draw_glyph(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, std::in
     }
 }
 
-void draw_glyph_double(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, std::int16_t y, std::uint8_t colour)
+void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
-    const std::uint8_t* rows = rom_font() + code * 8;
     for (int j = 0; j < 8; ++j) {
         const std::uint8_t bits = rows[j];
         for (int i = 0; i < 8; ++i) {
@@ -47,6 +119,49 @@ void draw_glyph_double(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, 
                 put_pixel(buffer, wrap16(left), wrap16(top + 1), colour);
             }
         }
+    }
+}
+
+} // namespace
+
+void draw_glyph(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    const std::uint8_t* rows = rom_font() + code * 8;
+    if (wholly_inside(x, y, 8)) {
+        const std::uint64_t ink = ink_bytes(colour);
+        std::uint8_t* cell = buffer + y * frame_width + x;
+        for (int j = 0; j < 8; ++j, cell += frame_width)
+            if (rows[j])
+                merge8(cell, single_masks.bytes[rows[j]], ink);
+    } else if (!wholly_outside(x, y, 8)) {
+        draw_glyph_clipped(buffer, rows, x, y, colour);
+        return;
+    }
+    // Every set bit also stores the colour into pixel (0, 0), on screen or
+    // not; with one colour for all of them, once is the same.
+    if (has_set_bit(rows))
+        buffer[0] = colour;
+}
+
+void draw_glyph_double(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    const std::uint8_t* rows = rom_font() + code * 8;
+    if (wholly_inside(x, y, 16)) {
+        const std::uint64_t ink = ink_bytes(colour);
+        std::uint8_t* cell = buffer + y * frame_width + x;
+        for (int j = 0; j < 8; ++j, cell += 2 * frame_width) {
+            const std::uint8_t bits = rows[j];
+            if (!bits)
+                continue;
+            const std::uint8_t* left = double_masks.bytes[bits >> 4];
+            const std::uint8_t* right = double_masks.bytes[bits & 0x0f];
+            merge8(cell, left, ink);
+            merge8(cell + 8, right, ink);
+            merge8(cell + frame_width, left, ink);
+            merge8(cell + frame_width + 8, right, ink);
+        }
+    } else if (!wholly_outside(x, y, 16)) {
+        draw_glyph_double_clipped(buffer, rows, x, y, colour);
     }
 }
 

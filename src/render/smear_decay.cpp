@@ -1,12 +1,26 @@
 #include "render.h"
+#include "smear_decay_forms.h"
 
-// Plain form: one pass in raster order, in place. The left and upper
-// neighbours already hold this pass's values, the right and lower ones the
-// last pass's; the left neighbour of column 0 is column 319 of the row above.
+#if defined(SMEAR_DECAY_HAS_AVX2)
+
+using pass_routine = void (*)(std::uint8_t*);
+
+static pass_routine fastest_pass()
+{
+    return smear_decay_avx2_supported() ? smear_decay_avx2 : smear_decay_serial;
+}
+
 void smear_decay(std::uint8_t* buffer)
 {
-    for (int i = frame_width; i < frame_size - frame_width; ++i) {
-        const unsigned sum = buffer[i - 1] + buffer[i + 1] + buffer[i + frame_width] + buffer[i - frame_width];
-        buffer[i] = static_cast<std::uint8_t>((sum >> 2) - 8);
-    }
+    static const pass_routine pass = fastest_pass();
+    pass(buffer);
 }
+
+#else
+
+void smear_decay(std::uint8_t* buffer)
+{
+    smear_decay_serial(buffer);
+}
+
+#endif
