@@ -164,8 +164,9 @@ AVX2_INLINE __m256i pass_row(lane_rows& rows, std::uint8_t* row, __m256i start, 
     const __m256i top_ten = _mm256_set1_epi16(static_cast<short>(0xffc0));
 
     load_lanes(rows, b, row + frame_width);
-    // Own columns: ((right + lower - 32) << 6) + (upper << 6), the upper byte
-    // taken from the state of the row above, already in lane order.
+    // Own columns: ((right + lower - 32) << 6) + (upper << 6). The upper byte
+    // comes from the row above's state, already in lane order: shifted right
+    // by 2 with its low six bits cleared, a state is its top byte times 64.
     UNROLL for (int t = warm_up; t < steps; ++t) {
         const __m256i lower = widen(below_step(rows, b, t));
         // The right neighbour is the old byte one column on: the row above's
@@ -202,8 +203,10 @@ AVX2_INLINE __m256i pass_row(lane_rows& rows, std::uint8_t* row, __m256i start, 
         repaired += repair(rows, b, static_cast<unsigned>(__builtin_ctz(wrong)) / 2);
 
     store_lanes(rows, b, row);
-    // Next row: lane 0 from this row's state at column 307, 12 steps before
-    // its end; lane k from the byte above its column chunk * k - warm_up - 1.
+    // The next row's lanes start from this row's states: lane 0 from column
+    // 307, to replay the last 12 steps exactly; lane k from column
+    // chunk * k - warm_up - 1, the byte above the one before its first step,
+    // as its guess.
     return rotate_up(load(rows.state[b][19]));
 }
 
@@ -242,6 +245,7 @@ __attribute__((target("avx2"))) int pass(std::uint8_t* buffer)
 
 bool smear_decay_avx2_supported()
 {
+    __builtin_cpu_init(); // in case this runs before the constructors that would do it
     return __builtin_cpu_supports("avx2");
 }
 
