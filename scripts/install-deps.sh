@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
+  libsdl2-dev libx11-dev
+  xvfb xdotool imagemagick python3
 )
 if [[ "${1:-}" == bench ]]; then
   packages+=(libbenchmark-dev)

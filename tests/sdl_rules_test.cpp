@@ -200,27 +200,36 @@ TEST(Enlarge, MatchesWholeNumberNearestThenLinear)
     }
 }
 
-// Runs of output pixels along one axis: a source pixel's solid core, or a
-// blended pixel between two neighbours.
+// Along one axis: every source pixel has a solid core, only single output
+// pixels are blended between two neighbours, and each source pixel covers its
+// share of the output (counting blended pixels by their weights) to within a
+// quarter of a pixel. Nearest-neighbour sampling alone would miss that share by
+// half a pixel or more wherever the scale is not whole: rows visibly thicker
+// than others.
 void check_axis_is_crisp_and_even(const std::vector<enlarged_sample>& samples, int source, const std::string& name)
 {
     std::vector<int> core(static_cast<std::size_t>(source), 0);
+    std::vector<double> coverage(static_cast<std::size_t>(source), 0.0);
     int blended_in_a_row = 0;
     int previous = 0;
     for (const enlarged_sample& s : samples) {
         ASSERT_GE(s.first, previous) << name << ": goes back";
         ASSERT_LT(s.first + (s.weight != 0 ? 1 : 0), source) << name;
         previous = s.first;
+        coverage[s.first] += (256 - s.weight) / 256.0;
         if (s.weight == 0) {
             ++core[s.first];
             blended_in_a_row = 0;
         } else {
+            coverage[s.first + 1u] += s.weight / 256.0;
             ASSERT_EQ(++blended_in_a_row, 1) << name << ": blurred over more than one pixel";
         }
     }
-    const auto [fewest, most] = std::minmax_element(core.begin(), core.end());
-    EXPECT_GE(*fewest, 1) << name << ": a source pixel without a solid core";
-    EXPECT_LE(*most - *fewest, 1) << name << ": some pixels stand out thicker than others";
+    const double share = static_cast<double>(samples.size()) / source;
+    for (int i = 0; i < source; ++i) {
+        EXPECT_GE(core[static_cast<std::size_t>(i)], 1) << name << ": source pixel " << i << " has no solid core";
+        EXPECT_NEAR(coverage[static_cast<std::size_t>(i)], share, 0.25) << name << ": source pixel " << i;
+    }
 }
 
 TEST(Enlarge, PixelsStayCrispAndEven)
