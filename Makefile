@@ -1,10 +1,11 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = draw_fuzz
 
-.PHONY: all deps build test fuzz clean
+.PHONY: all deps build test install fuzz clean
 
 all: build
 
@@ -17,6 +18,9 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Each fuzz target for FUZZ_SECONDS seconds, starting from its committed
 # corpus; what it finds new goes to build/fuzz/found/, crashes to build/fuzz/.

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
+  libgif-dev libpng-dev
 )
 for group in "$@"; do
   case "$group" in
