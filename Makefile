@@ -3,7 +3,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS = draw_fuzz
+FUZZ_TARGETS = draw_fuzz capture_options_fuzz
 
 .PHONY: all deps build test install fuzz clean
 

@@ -157,6 +157,7 @@ TEST(CaptureCommandLine, EachBadInputGetsItsMessageAndAUsageLineAndWritesNothing
         {{"--bogus"}, "unknown option '--bogus'", 2},
         {{"--bogus=1"}, "unknown option '--bogus'", 2},
         {{"-x"}, "unknown option '-x'", 2},
+        {{"-\x1b]2;x\n"}, "unknown option '-\\x1b]2;x\\x0a'", 2}, // one line, nothing for the terminal
         {{"clip.gif"}, "unexpected argument 'clip.gif'", 2},
         {{"-"}, "unexpected argument '-'", 2},
         {{"--frames"}, "option '--frames' needs a value", 2},

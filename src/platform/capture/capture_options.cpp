@@ -55,7 +55,24 @@ bool parse_whole_number(std::string_view text, std::int64_t low, std::int64_t hi
     return true;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Control characters are shown escaped, so that the message stays one line
+// and a terminal is never sent what an argument smuggled in.
+std::string quoted(std::string_view text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
 
 } // namespace
 
