@@ -8,6 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
   libgif-dev libpng-dev
+  valgrind
 )
 for group in "$@"; do
   case "$group" in
