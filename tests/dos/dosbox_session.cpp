@@ -184,7 +184,7 @@ child_process start_dosbox(const dosbox_setup& setup, const std::string& display
     const std::filesystem::path conf = setup.folder / "dosbox.conf";
     std::ofstream out(conf);
     out << "[sdl]\noutput=surface\nfullscreen=false\n"
-        << "[render]\nscaler=none\naspect=false\nframeskip=0\n"
+        << "[render]\nscaler=none\nframeskip=0\n"
         << "[cpu]\ncore=auto\ncycles=max\n"
         << "[dosbox]\ncaptures=" << (setup.folder / "captures").string() << "\n"
         << "[mixer]\nnosound=true\n"

@@ -1,6 +1,6 @@
 // The few C library functions that the core and the compiler call, for the
-// freestanding 32-bit module. No header declares them here: the system's own
-// declarations differ in their exception specifications.
+// freestanding 32-bit module. No system header is included here: its
+// declarations carry the hosted library's noexcept, which these lack.
 #include <cstddef>
 
 extern "C" {
