@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = draw_fuzz
 
-.PHONY: all deps build test fuzz clean
+.PHONY: all deps build test dos dos-run fuzz clean
 
 all: build
 
@@ -17,6 +17,14 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# INTRO.COM for DOS, in $(BUILD)/dos/; dos-run shows it in a DOSBox window.
+dos: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target intro_com
+
+dos-run: dos
+	cmake --build $(BUILD) --target dos-run
 
 # Each fuzz target for FUZZ_SECONDS seconds, starting from its committed
 # corpus; what it finds new goes to build/fuzz/found/, crashes to build/fuzz/.

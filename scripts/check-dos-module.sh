@@ -4,9 +4,11 @@
 #    real processors raise invalid opcode on the rest);
 #  - the image is position-independent: linked at another base it comes out
 #    byte for byte the same, since the loader relocates nothing.
-# Usage: check-dos-module.sh OBJDUMP MODULE.ELF MODULE.BIN MOVED.BIN
+# Usage: check-dos-module.sh 386|any OBJDUMP MODULE.ELF MODULE.BIN MOVED.BIN
+# ("any" leaves out the first check, for the tests' deliberately faulting
+# modules).
 set -euo pipefail
-objdump=$1 elf=$2 image=$3 moved=$4
+instructions=$1 objdump=$2 elf=$3 image=$4 moved=$5
 
 # Mnemonics of later processors: P6 (cmov, fcmov, fcomi, fucomi, ud2, long
 # nops), SSE3 (fisttp), Pentium (cpuid, rdtsc, cmpxchg8b, rdmsr), 486 (bswap,
@@ -14,7 +16,7 @@ objdump=$1 elf=$2 image=$3 moved=$4
 # register.
 later='\b(cmov[a-z]*|fcmov[a-z]*|fu?comi[p]?|fisttp[a-z]*|ud2|nop[wl]|cpuid|rdtscp?|rdmsr|wrmsr|rdpmc|cmpxchg(8b)?|bswap|xadd|invd|wbinvd|invlpg|endbr32|sysenter|sysexit|emms|movbe|popcnt|lzcnt|tzcnt|[lsm]fence|clflush|prefetch[a-z0-9]*|[ls]dmxcsr)\b|%x?mm[0-9]|%[yz]mm'
 # Instruction lines only, without the symbol names in <>.
-if found=$("$objdump" -d --no-show-raw-insn "$elf" | sed -n 's/^ *[0-9a-f]*:\t//p' | sed 's/<[^>]*>//g' | grep -E "$later"); then
+if [[ $instructions == 386 ]] && found=$("$objdump" -d --no-show-raw-insn "$elf" | sed -n 's/^ *[0-9a-f]*:\t//p' | sed 's/<[^>]*>//g' | grep -E "$later"); then
     echo "$elf holds instructions that a 386 with a 387 lacks:" >&2
     echo "$found" >&2
     exit 1

@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
+  nasm g++-multilib                      # the DOS build, INTRO.COM
+  dosbox xvfb xdotool libpng-dev         # its test in DOSBox
 )
 for group in "$@"; do
   case "$group" in

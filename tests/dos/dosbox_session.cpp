@@ -66,7 +66,13 @@ child_process& child_process::operator=(child_process&& other) noexcept
 
 child_process::~child_process()
 {
-    if (pid > 0) {
+    if (pid <= 0)
+        return;
+    // Asked first, so that Xvfb removes its lock and socket; forced if it
+    // does not end within a few seconds.
+    kill(pid, SIGTERM);
+    const bool ended = wait_until([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds(5));
+    if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
@@ -134,7 +140,9 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
 bool start_virtual_display(virtual_display& result, const std::filesystem::path& log, std::string& error)
 {
     // Xvfb picks a free display number itself and writes it to the pipe once
-    // it accepts clients.
+    // it accepts clients. Without -noreset it would reset whenever its last
+    // client leaves, and refuse connections meanwhile: DOSBox's SDL opens the
+    // display, closes it and opens it again at once.
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) {
         error = "pipe: " + std::string(std::strerror(errno));
@@ -147,7 +155,7 @@ bool start_virtual_display(virtual_display& result, const std::filesystem::path&
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
     posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 3);
-    const pid_t pid = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+    const pid_t pid = spawn({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
                             environment_with({}), &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_ends[1]);

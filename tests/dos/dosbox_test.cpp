@@ -44,6 +44,9 @@ constexpr std::size_t consecutive_frames = 8;
 // Far more frames than DOSBox presents before the screenshot is taken.
 constexpr long frame_search_limit = 20000;
 
+// The loader's test modules each raise one of these exceptions at once.
+constexpr int fault_vectors[] = {0, 6, 13};
+
 // STATE.COM's four bytes.
 struct dos_state {
     int mode = -1, columns = -1, waiting = -1, character = -1;
@@ -75,14 +78,18 @@ std::string describe(const std::optional<dos_state>& s)
     return out.str();
 }
 
-fs::path fresh_folder(const std::string& name)
+fs::path fresh_folder(const std::string& session_name)
 {
-    const fs::path folder = fs::path(DOSBOX_WORK) / name;
+    const fs::path folder = fs::path(DOSBOX_WORK) / session_name;
     fs::remove_all(folder);
     fs::create_directories(folder / "c");
     fs::create_directories(folder / "captures");
-    for (const char* program : {INTRO_COM, FONTDUMP_COM, STATE_COM})
-        fs::copy_file(program, folder / "c" / fs::path(program).filename());
+    for (const fs::path program : {INTRO_COM, FONTDUMP_COM, STATE_COM})
+        fs::copy_file(program, folder / "c" / program.filename());
+    for (const int vector : fault_vectors) {
+        const std::string name = "FAULT" + std::to_string(vector) + ".COM";
+        fs::copy_file(fs::path(FAULT_COMS) / name, folder / "c" / name);
+    }
     std::ofstream(folder / "c" / "KEY.TXT") << 'k';
     return folder;
 }
@@ -161,7 +168,7 @@ intro_session run_intro_session()
     const fs::path log = s.folder / "dosbox.log";
     if (!wait_until([&] { return fs::exists(c / "READY.BIN") || has_exited(dosbox); }, 120s) ||
         !fs::exists(c / "READY.BIN")) {
-        s.error = "the batch file did not reach the intro's run at the keyboard; see " + log.string();
+        s.error = "the batch file did not reach the intro's run at the keyboard (display " + x.display + "); see " + log.string();
         return s;
     }
     const std::string window = find_dosbox_window(x.display, 60s);
@@ -409,23 +416,65 @@ TEST(DosboxIntro, KeyReturnsToThePromptInTextModeLeavingTheSecondCharacter)
     EXPECT_EQ(after->character, 0x3b) << "F1's scan code stays for the next reader: " << describe(after);
 }
 
-// Without an XMS driver the loader enables A20 through port 92h; the run
-// goes through protected mode and back just the same.
+// The second session, without an XMS driver: the loader enables A20 through
+// port 92h instead. Nothing here needs the keyboard: the intro runs with a
+// key waiting, then the loader with modules that fault at once.
+struct batch_session {
+    std::string error;
+    fs::path folder;
+};
+
+batch_session run_batch_session()
+{
+    batch_session s;
+    s.folder = fresh_folder("without-xms");
+    virtual_display x;
+    if (!start_virtual_display(x, s.folder / "xvfb.log", s.error))
+        return s;
+    std::vector<std::string> batch = {"@echo off", "INTRO < KEY.TXT", "if not errorlevel 1 STATE WAITING.BIN"};
+    for (const int vector : fault_vectors) {
+        const std::string name = "FAULT" + std::to_string(vector);
+        batch.push_back(name + " > " + name + ".TXT");
+        batch.push_back("if errorlevel 2 if not errorlevel 3 STATE " + name + ".BIN");
+    }
+    child_process dosbox = start_dosbox({s.folder, batch, false}, x.display);
+    if (!wait_until([&] { return has_exited(dosbox); }, 120s))
+        s.error = "DOSBox did not finish the batch file; see " + (s.folder / "dosbox.log").string();
+    return s;
+}
+
+const batch_session& session_without_xms()
+{
+    static const batch_session s = run_batch_session();
+    return s;
+}
+
 TEST(DosboxWithoutXms, KeyWaitingAtStartEndsTheIntroInTextMode)
 {
-    const fs::path folder = fresh_folder("without-xms");
-    virtual_display x;
-    std::string error;
-    ASSERT_TRUE(start_virtual_display(x, folder / "xvfb.log", error)) << error;
-    const dosbox_setup setup{folder, {"@echo off", "INTRO < KEY.TXT", "if not errorlevel 1 STATE WAITING.BIN"}, false};
-    child_process dosbox = start_dosbox(setup, x.display);
-    ASSERT_TRUE(wait_until([&] { return has_exited(dosbox); }, 120s)) << "see " << (folder / "dosbox.log");
-
-    const auto state = read_state(folder / "c" / "WAITING.BIN");
+    ASSERT_EQ(session_without_xms().error, "") << "the DOSBox session";
+    const auto state = read_state(session_without_xms().folder / "c" / "WAITING.BIN");
     ASSERT_TRUE(state.has_value()) << describe(state);
     EXPECT_EQ(state->mode, 0x03) << describe(state);
     EXPECT_EQ(state->columns, 80) << describe(state);
     EXPECT_EQ(state->waiting, 0x00) << describe(state);
+}
+
+TEST(DosboxWithoutXms, ProcessorExceptionIsReportedAndEndsInDosWithExitCode2)
+{
+    ASSERT_EQ(session_without_xms().error, "") << "the DOSBox session";
+    for (const int vector : fault_vectors) {
+        const std::string name = "FAULT" + std::to_string(vector);
+        SCOPED_TRACE(name + ".COM");
+        const fs::path c = session_without_xms().folder / "c";
+        const auto report = read_file(c / (name + ".TXT"));
+        ASSERT_TRUE(report.has_value());
+        const std::string expected = std::string("Processor exception ") + (vector < 10 ? "0" : "") +
+                                     std::to_string(vector) + "; back to DOS.\r\n";
+        EXPECT_EQ(std::string(report->begin(), report->end()), expected);
+        const auto state = read_state(c / (name + ".BIN"));
+        ASSERT_TRUE(state.has_value()) << "exit code 2, and the batch went on";
+        EXPECT_EQ(state->mode, 0x03) << describe(state);
+    }
 }
 
 } // namespace

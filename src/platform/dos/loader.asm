@@ -258,7 +258,9 @@ exception:
         jmp     CODE16:.switch
 bits 16
 .switch:
-        movzx   esp, word [cs:stack_top]  ; the old stack may be what failed
+        mov     cx, DATA32              ; the old stack may be what failed
+        mov     ss, cx
+        movzx   esp, word [cs:stack_top]
         add     esp, [cs:loader_base]
         call    to_real
         sti
