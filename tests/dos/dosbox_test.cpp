@@ -210,6 +210,11 @@ rgb ramp_colour(int index)
     return {widened(index >> 3), widened(index >> 2), widened(index >> 2)};
 }
 
+std::string text(const rgb& c)
+{
+    return std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]);
+}
+
 // --- The host core with DOSBox's font ------------------------------------
 
 struct host_match {
@@ -360,7 +365,7 @@ TEST(DosboxIntro, ScreenshotHasTheRampPalette)
     const picture& shot = session().capture;
     ASSERT_EQ(shot.palette.size(), 256u) << "DOSBox captures mode 13h as a paletted picture";
     for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(shot.palette[static_cast<std::size_t>(i)], ramp_colour(i)) << "palette entry " << i;
+        EXPECT_EQ(text(shot.palette[static_cast<std::size_t>(i)]), text(ramp_colour(i))) << "palette entry " << i;
 }
 
 TEST(DosboxIntro, ScreenshotHasBlackBottomRowsAndEntry255AtTheOrigin)

@@ -161,29 +161,37 @@ cpu 386
 ; --- Switching modes ---------------------------------------------------------
 
 ; From real mode with interrupts off to 32-bit flat protected mode, going on
-; at the loader offset in DI with the same stack.
+; at the loader offset in DI with the same stack. The far return that loads
+; CS comes right after the switch, as a mode switch requires; the old SS
+; still serves for it.
 to_protected:
         lidt    [idtr]
         mov     ebx, [loader_base]
         movzx   edi, di
         add     edi, ebx
+        push    dword CODE32
+        lea     ecx, [ebx + protected_entry]
+        push    ecx
+        mov     ecx, cr0
+        or      cl, 1
+        mov     cr0, ecx
+        o32 retf
+bits 32
+protected_entry:                        ; EBX: the loader's base, EDI: where to go on
+        mov     cx, DATA32
+        mov     ds, cx
+        mov     es, cx
+        mov     fs, cx
+        mov     gs, cx
         movzx   esp, sp
         add     esp, ebx
-        mov     ebx, cr0
-        or      bl, 1
-        mov     cr0, ebx
-        mov     bx, DATA32
-        mov     ds, bx
-        mov     es, bx
-        mov     fs, bx
-        mov     gs, bx
-        mov     ss, bx
-        push    dword CODE32
-        push    edi
-        o32 retf
+        mov     ss, cx
+        jmp     edi
+bits 16
 
 ; Called from the loader's 16-bit protected-mode code (CS = CODE16, flat
-; stack); returns in real mode with the same stack. Keeps EAX, EBX, EDX.
+; stack); returns in real mode with the same stack. Keeps EAX, EBX, EDX. The
+; 16-bit descriptors leave real-mode limits in the segment registers.
 to_real:
         mov     cx, DATA16
         mov     ds, cx
@@ -192,11 +200,11 @@ to_real:
         mov     gs, cx
         sub     esp, [loader_base]
         mov     ss, cx
+        push    word [loader_segment]
+        push    word .real
         mov     ecx, cr0
         and     cl, 0FEh
         mov     cr0, ecx
-        push    word [loader_segment]
-        push    word .real
         retf
 .real:  mov     cx, cs
         mov     ds, cx

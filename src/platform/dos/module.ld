@@ -8,7 +8,7 @@ STACK_SIZE = 8192;
 
 SECTIONS
 {
-    . = DEFINED(module_base) ? module_base : 0;
+    . = module_base;                  /* 0; another base only for the check */
     __module_start = .;
 
     .header : {
