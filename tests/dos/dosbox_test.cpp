@@ -442,6 +442,10 @@ batch_session run_batch_session()
         batch.push_back(name + " > " + name + ".TXT");
         batch.push_back("if errorlevel 2 if not errorlevel 3 STATE " + name + ".BIN");
     }
+    // LOADFIX holds all but about 32 KB of conventional memory while the
+    // intro runs: enough for INTRO.COM, too little for the heap block. (It
+    // does not hand on the exit code.)
+    batch.push_back("LOADFIX -600 INTRO < KEY.TXT > NOMEMORY.TXT");
     child_process dosbox = start_dosbox({s.folder, batch, false}, x.display);
     if (!wait_until([&] { return has_exited(dosbox); }, 120s))
         s.error = "DOSBox did not finish the batch file; see " + (s.folder / "dosbox.log").string();
@@ -462,6 +466,15 @@ TEST(DosboxWithoutXms, KeyWaitingAtStartEndsTheIntroInTextMode)
     EXPECT_EQ(state->mode, 0x03) << describe(state);
     EXPECT_EQ(state->columns, 80) << describe(state);
     EXPECT_EQ(state->waiting, 0x00) << describe(state);
+}
+
+TEST(DosboxWithoutXms, RefusesWithAMessageWhereTheHeapBlockDoesNotFit)
+{
+    ASSERT_EQ(session_without_xms().error, "") << "the DOSBox session";
+    const auto output = read_file(session_without_xms().folder / "c" / "NOMEMORY.TXT");
+    ASSERT_TRUE(output.has_value());
+    const std::string text(output->begin(), output->end());
+    EXPECT_NE(text.find("\r\nNot enough memory.\r\n"), std::string::npos) << text;
 }
 
 TEST(DosboxWithoutXms, ProcessorExceptionIsReportedAndEndsInDosWithExitCode2)

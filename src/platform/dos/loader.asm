@@ -83,11 +83,10 @@ cpu 386
         jnz     refuse_processor
 
         ; Keep this block only as far as the module's memory and the IDT
-        ; above it, with the one stack for real and protected mode at the top
-        ; of the module's memory.
+        ; above it; the one stack for real and protected mode moves to the top
+        ; of the module's memory once the block has that size.
         mov     bx, [module]
         add     bx, module
-        mov     sp, bx
         mov     [stack_top], bx
         mov     [idt_offset], bx
         add     bx, EXCEPTIONS * 8 + 15
@@ -96,21 +95,22 @@ cpu 386
         int     21h
         mov     dx, msg_memory
         jc      refuse
+        mov     sp, [stack_top]
 
-        ; The module's data and stack start zeroed.
-        mov     di, module_end
-        mov     cx, [stack_top]
-        sub     cx, di
-        xor     al, al
-        rep stosb
-
-        mov     ah, 48h
+        mov     ah, 48h                 ; the heap block
         mov     bx, HEAP_PARAGRAPHS
         int     21h
         jc      refuse
         movzx   eax, ax
         shl     eax, 4
         push    eax                     ; the module's second argument
+
+        ; The module's data and stack start zeroed, up to what was just pushed.
+        mov     di, module_end
+        mov     cx, sp
+        sub     cx, di
+        xor     al, al
+        rep stosb
 
         ; Linear addresses of the loader and its tables.
         mov     [loader_segment], cs
