@@ -7,10 +7,13 @@
 // is a file), then once at the keyboard: DOSBox's screenshot key takes the
 // picture, F1 ends the intro. STATE.COM records the video mode and the waiting
 // character after each run, but only where the intro ended with exit code 0.
+// A second session, without an XMS driver, serves the DosboxWithoutXms tests:
+// the loader's refusal for want of memory and its report of processor
+// exceptions.
 //
-// Not tested: the refusal in virtual-8086 mode. DOSBox offers no memory
-// manager that runs DOS in V86 mode, so the processor is always in real mode
-// there.
+// Not tested: the refusals in virtual-8086 mode, on an 8086 or 286 and without
+// a floating-point unit. DOSBox offers no memory manager that runs DOS in
+// virtual-8086 mode, and its processor is always a 386 or later with an x87.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -63,11 +63,9 @@ void load_palette(const std::uint8_t* levels)
 {
     // Index 0, then red, green and blue of every entry in a row: the DAC moves
     // to the next entry after every third byte.
+    std::uint32_t count = 256 * 3;
     asm volatile("outb %%al, %%dx" : : "a"(std::uint8_t{0}), "d"(dac_write_index));
-    asm volatile("rep outsb"
-                 : "+S"(levels)
-                 : "d"(dac_data), "c"(256 * 3)
-                 : "memory");
+    asm volatile("rep outsb" : "+S"(levels), "+c"(count) : "d"(dac_data) : "memory");
 }
 
 void present_frame(const std::uint8_t* frame)

@@ -290,8 +290,8 @@ bits 16
 
 refuse_processor:
         mov     dx, msg_processor
-; Prints the message at DX and ends with EXIT_REFUSED, before anything has
-; been changed.
+; Prints the message at DX and ends with EXIT_REFUSED, before A20, the
+; display or the processor's mode have been touched.
 refuse:
         mov     ah, 09h
         int     21h
