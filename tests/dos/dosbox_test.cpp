@@ -42,8 +42,9 @@ constexpr std::size_t frame_bytes = width * height;
 using frame = std::vector<std::uint8_t>;
 
 // The copy to the display is not synchronised with the refresh, so one
-// picture holds bands of the frames presented while DOSBox drew it.
-constexpr std::size_t consecutive_frames = 8;
+// picture holds bands of the frames presented while DOSBox drew it: three or
+// four here, more on a faster host.
+constexpr std::size_t consecutive_frames = 16;
 // Far more frames than DOSBox presents before the screenshot is taken.
 constexpr long frame_search_limit = 20000;
 
@@ -117,12 +118,12 @@ struct intro_session {
 
 // Screenshots until one shows a presented frame: one can come before the
 // intro has set its mode or copied its first frame. The first is taken after
-// the intro has had a second to run, so that the frames it shows depend on a
-// few hundred steps of the scene and the filter; any frame number will do.
+// the intro has had a few seconds to run, so that the frames it shows depend
+// on hundreds of steps of the scene and the filter; any frame number will do.
 bool take_screenshot(const std::string& display, const std::string& window, intro_session& s)
 {
     const fs::path captures = s.folder / "captures";
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(3s);
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
         const std::size_t before = captures_in(captures).size();
