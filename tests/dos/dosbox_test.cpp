@@ -407,7 +407,7 @@ TEST(DosboxIntro, KeyWaitingAtStartEndsTheIntroInTextMode)
     ASSERT_TRUE(state.has_value()) << describe(state);
     EXPECT_EQ(state->mode, 0x03) << describe(state);
     EXPECT_EQ(state->columns, 80) << describe(state);
-    EXPECT_EQ(state->waiting, 0x00) << "the waiting key was taken: " << describe(state);
+    EXPECT_EQ(state->waiting, 0x00) << "nothing left on the keyboard: " << describe(state);
 }
 
 TEST(DosboxIntro, KeyReturnsToThePromptInTextModeLeavingTheSecondCharacter)
