@@ -1,10 +1,11 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS = draw_fuzz
+FUZZ_TARGETS = draw_fuzz capture_options_fuzz
 
-.PHONY: all deps build test dos dos-run fuzz clean
+.PHONY: all deps build test install dos dos-run fuzz clean
 
 all: build
 
@@ -17,6 +18,9 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # INTRO.COM for DOS, in $(BUILD)/dos/; dos-run shows it in a DOSBox window.
 dos: deps

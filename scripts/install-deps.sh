@@ -7,8 +7,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
+  libgif-dev libpng-dev
+  valgrind
   nasm g++-multilib                      # the DOS build, INTRO.COM
-  dosbox xvfb xdotool libpng-dev         # its test in DOSBox
+  dosbox xvfb xdotool                    # its test in DOSBox
 )
 for group in "$@"; do
   case "$group" in
