@@ -54,17 +54,17 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> environment,
 
 } // namespace
 
-child_process& child_process::operator=(child_process&& other) noexcept
+spawned_process& spawned_process::operator=(spawned_process&& other) noexcept
 {
     if (this != &other) {
-        child_process gone{pid};
+        spawned_process gone{pid};
         pid = other.pid;
         other.pid = -1;
     }
     return *this;
 }
 
-child_process::~child_process()
+spawned_process::~spawned_process()
 {
     if (pid <= 0)
         return;
@@ -78,7 +78,7 @@ child_process::~child_process()
     }
 }
 
-child_process start_process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+spawned_process start_process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                             const std::filesystem::path& log)
 {
     posix_spawn_file_actions_t actions;
@@ -88,10 +88,10 @@ child_process start_process(const std::vector<std::string>& argv, const std::vec
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     const pid_t pid = spawn(argv, environment_with(environment), &actions);
     posix_spawn_file_actions_destroy(&actions);
-    return child_process{pid};
+    return spawned_process{pid};
 }
 
-bool has_exited(child_process& process)
+bool has_exited(spawned_process& process)
 {
     if (process.pid <= 0)
         return true;
@@ -159,7 +159,7 @@ bool start_virtual_display(virtual_display& result, const std::filesystem::path&
                             environment_with({}), &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_ends[1]);
-    result.server = child_process{pid};
+    result.server = spawned_process{pid};
     if (pid <= 0) {
         close(pipe_ends[0]);
         error = "cannot start Xvfb";
@@ -187,7 +187,7 @@ bool start_virtual_display(virtual_display& result, const std::filesystem::path&
     return true;
 }
 
-child_process start_dosbox(const dosbox_setup& setup, const std::string& display)
+spawned_process start_dosbox(const dosbox_setup& setup, const std::string& display)
 {
     const std::filesystem::path conf = setup.folder / "dosbox.conf";
     std::ofstream out(conf);

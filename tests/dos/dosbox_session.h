@@ -11,25 +11,25 @@
 #include <vector>
 
 // A child process, killed and reaped when it goes out of scope.
-struct child_process {
+struct spawned_process {
     pid_t pid = -1;
 
-    child_process() = default;
-    explicit child_process(pid_t id) : pid(id) {}
-    child_process(const child_process&) = delete;
-    child_process& operator=(const child_process&) = delete;
-    child_process(child_process&& other) noexcept : pid(other.pid) { other.pid = -1; }
-    child_process& operator=(child_process&& other) noexcept;
-    ~child_process();
+    spawned_process() = default;
+    explicit spawned_process(pid_t id) : pid(id) {}
+    spawned_process(const spawned_process&) = delete;
+    spawned_process& operator=(const spawned_process&) = delete;
+    spawned_process(spawned_process&& other) noexcept : pid(other.pid) { other.pid = -1; }
+    spawned_process& operator=(spawned_process&& other) noexcept;
+    ~spawned_process();
 };
 
 // Starts argv[0] (searched in PATH) with extra environment entries
 // ("NAME=value") and its output appended to log; pid -1 if it could not start.
-child_process start_process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+spawned_process start_process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                             const std::filesystem::path& log);
 
 // True once the process has ended (it is then reaped and its pid cleared).
-bool has_exited(child_process& process);
+bool has_exited(spawned_process& process);
 
 // Runs a command to its end and returns what it printed.
 std::string command_output(const std::vector<std::string>& argv);
@@ -39,7 +39,7 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
 
 // An X server of its own for the test; display is ":N" once it answers.
 struct virtual_display {
-    child_process server;
+    spawned_process server;
     std::string display;
 };
 bool start_virtual_display(virtual_display& result, const std::filesystem::path& log, std::string& error);
@@ -52,7 +52,7 @@ struct dosbox_setup {
 
 // Writes folder/dosbox.conf (surface output, no scaler, no sound, cycles=max,
 // the captures folder) and starts DOSBox with it. Drive C is folder/c.
-child_process start_dosbox(const dosbox_setup& setup, const std::string& display);
+spawned_process start_dosbox(const dosbox_setup& setup, const std::string& display);
 
 // The id of DOSBox's window, or "" if none appears within timeout.
 std::string find_dosbox_window(const std::string& display, std::chrono::milliseconds timeout);

@@ -29,7 +29,7 @@
 #include "dosbox_session.h"
 #include "intro.h"
 #include "platform.h"
-#include "png_picture.h"
+#include "image_readers.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -110,7 +110,7 @@ std::vector<fs::path> captures_in(const fs::path& folder)
 struct intro_session {
     std::string error;                         // empty if the session ran through
     std::vector<std::uint8_t> font;            // the ROM's 1,024 bytes
-    picture capture;                           // the screenshot of the running intro
+    png_contents capture;                      // the screenshot of the running intro
     fs::path capture_path;
     std::optional<dos_state> after_waiting_key, before_keyboard_run, after_keyboard_run;
     fs::path folder;
@@ -134,13 +134,13 @@ bool take_screenshot(const std::string& display, const std::string& window, intr
         for (const fs::path& p : captures_in(captures))
             if (newest.empty() || fs::last_write_time(p) >= fs::last_write_time(newest))
                 newest = p;
-        picture shot;
-        std::string error;
-        if (!wait_until([&] { return read_png(newest.string(), shot, error); }, 10s)) {
-            s.error = error;
+        // DOSBox may still be writing it.
+        png_contents shot;
+        if (!wait_until([&] { return (shot = read_png(newest.string())).ok; }, 10s)) {
+            s.error = newest.string() + " is no PNG file";
             return false;
         }
-        if (shot.width == width && shot.height == height && !shot.indices.empty() && shot.indices[0] != 0) {
+        if (shot.width == width && shot.height == height && !shot.pixels.empty() && shot.pixels[0] != 0) {
             s.capture = std::move(shot);
             s.capture_path = newest;
             return true;
@@ -167,7 +167,7 @@ intro_session run_intro_session()
                               "INTRO",
                               "if not errorlevel 1 STATE AFTER.BIN"},
                              true};
-    child_process dosbox = start_dosbox(setup, x.display);
+    spawned_process dosbox = start_dosbox(setup, x.display);
     const fs::path c = s.folder / "c";
     const fs::path log = s.folder / "dosbox.log";
     if (!wait_until([&] { return fs::exists(c / "READY.BIN") || has_exited(dosbox); }, 120s) ||
@@ -209,14 +209,17 @@ constexpr std::uint8_t widened(int level)
     return static_cast<std::uint8_t>((level << 2) | (level >> 4));
 }
 
-rgb ramp_colour(int index)
+// Entry i of the ramp as DOSBox shows it: red i >> 3, green and blue i >> 2.
+std::string ramp_colour(int i)
 {
-    return {widened(index >> 3), widened(index >> 2), widened(index >> 2)};
+    return std::to_string(widened(i >> 3)) + ", " + std::to_string(widened(i >> 2)) + ", " +
+           std::to_string(widened(i >> 2));
 }
 
-std::string text(const rgb& c)
+std::string colour_of(const std::vector<std::uint8_t>& palette, int i)
 {
-    return std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]);
+    const auto at = [&](int k) { return std::to_string(palette[static_cast<std::size_t>(3 * i + k)]); };
+    return at(0) + ", " + at(1) + ", " + at(2);
 }
 
 // --- The host core with DOSBox's font ------------------------------------
@@ -234,7 +237,7 @@ struct host_match {
 
 namespace host {
 std::array<std::uint8_t, 256 * 8> font{};  // codes 0 to 127 from the ROM, the rest blank
-const picture* capture = nullptr;
+const png_contents* capture = nullptr;
 std::deque<std::pair<long, frame>> recent; // the last frames presented, oldest first
 long presented = 0;
 host_match result;
@@ -265,7 +268,7 @@ bool row_split(const std::uint8_t* row, const std::uint8_t* later, const std::ui
 void match_recent_frames()
 {
     const auto& recent = host::recent;
-    const std::uint8_t* shot = host::capture->indices.data();
+    const std::uint8_t* shot = host::capture->pixels.data();
     long first = recent.back().first, last = recent.front().first;
     std::vector<int> rows_of(recent.size(), 0);
     std::vector<int> left_over;
@@ -327,16 +330,24 @@ const host_match& match_host_frames()
     return m;
 }
 
+// A frame of palette indices as a grey picture.
+void write_pgm(const fs::path& path, const frame& f)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P5\n" << width << " " << height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+}
+
+// The closest host frame and where the capture differs from it, in white.
 void write_failure_pictures(const intro_session& s, const host_match& m)
 {
-    picture expected{width, height, m.best, {}};
-    picture difference{width, height, frame(frame_bytes, 0), {{0, 0, 0}, {255, 0, 0}}};
-    for (int i = 0; i < 256; ++i)
-        expected.palette.push_back(ramp_colour(i));
-    for (std::size_t i = 0; i < frame_bytes && !m.best.empty(); ++i)
-        difference.indices[i] = s.capture.indices[i] != m.best[i];
-    write_png((s.folder / "expected.png").string(), expected);
-    write_png((s.folder / "difference.png").string(), difference);
+    if (m.best.size() != frame_bytes)
+        return;
+    frame difference(frame_bytes, 0);
+    for (std::size_t i = 0; i < frame_bytes; ++i)
+        difference[i] = s.capture.pixels[i] != m.best[i] ? 255 : 0;
+    write_pgm(s.folder / "expected.pgm", m.best);
+    write_pgm(s.folder / "difference.pgm", difference);
 }
 
 } // namespace
@@ -366,21 +377,21 @@ namespace {
 TEST(DosboxIntro, ScreenshotHasTheRampPalette)
 {
     ASSERT_EQ(session().error, "") << "the DOSBox session";
-    const picture& shot = session().capture;
-    ASSERT_EQ(shot.palette.size(), 256u) << "DOSBox captures mode 13h as a paletted picture";
+    const png_contents& shot = session().capture;
+    ASSERT_EQ(shot.palette.size(), 256u * 3) << "DOSBox captures mode 13h as a paletted picture";
     for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(text(shot.palette[static_cast<std::size_t>(i)]), text(ramp_colour(i))) << "palette entry " << i;
+        EXPECT_EQ(colour_of(shot.palette, i), ramp_colour(i)) << "palette entry " << i;
 }
 
 TEST(DosboxIntro, ScreenshotHasBlackBottomRowsAndEntry255AtTheOrigin)
 {
     ASSERT_EQ(session().error, "") << "the DOSBox session";
-    const picture& shot = session().capture;
-    ASSERT_EQ(shot.indices.size(), frame_bytes);
-    EXPECT_EQ(shot.indices[0], 255) << "pixel (0, 0)";
+    const png_contents& shot = session().capture;
+    ASSERT_EQ(shot.pixels.size(), frame_bytes);
+    EXPECT_EQ(shot.pixels[0], 255) << "pixel (0, 0)";
     for (int y : {198, 199})
         for (int x = 0; x < width; ++x)
-            ASSERT_EQ(shot.indices[static_cast<std::size_t>(y * width + x)], 0) << "pixel (" << x << ", " << y << ")";
+            ASSERT_EQ(shot.pixels[static_cast<std::size_t>(y * width + x)], 0) << "pixel (" << x << ", " << y << ")";
 }
 
 TEST(DosboxIntro, ScreenshotRowsAreRowsOfConsecutiveHostFrames)
@@ -388,14 +399,14 @@ TEST(DosboxIntro, ScreenshotRowsAreRowsOfConsecutiveHostFrames)
     ASSERT_EQ(session().error, "") << "the DOSBox session";
     const intro_session& s = session();
     ASSERT_EQ(s.font.size(), 1024u) << "FONTDUMP.COM's copy of F000:FA6E";
-    ASSERT_EQ(s.capture.indices.size(), frame_bytes);
+    ASSERT_EQ(s.capture.pixels.size(), frame_bytes);
     const host_match& m = match_host_frames();
     if (!m.found)
         write_failure_pictures(s, m);
     ASSERT_TRUE(m.found) << "no " << consecutive_frames << " consecutive frames of the first " << frame_search_limit
                          << " explain every row of " << s.capture_path << "; the closest, frame " << m.best_number
-                         << ", shares " << m.best_rows << " rows: " << (s.folder / "expected.png") << ", "
-                         << (s.folder / "difference.png");
+                         << ", shares " << m.best_rows << " rows: " << (s.folder / "expected.pgm") << ", "
+                         << (s.folder / "difference.pgm");
     std::cout << "the screenshot holds rows of frames " << m.first << " to " << m.last << " (" << m.split_rows
               << " rows caught mid-copy)\n";
 }
@@ -450,7 +461,7 @@ batch_session run_batch_session()
     // intro runs: enough for INTRO.COM, too little for the heap block. (It
     // does not hand on the exit code.)
     batch.push_back("LOADFIX -600 INTRO < KEY.TXT > NOMEMORY.TXT");
-    child_process dosbox = start_dosbox({s.folder, batch, false}, x.display);
+    spawned_process dosbox = start_dosbox({s.folder, batch, false}, x.display);
     if (!wait_until([&] { return has_exited(dosbox); }, 120s))
         s.error = "DOSBox did not finish the batch file; see " + (s.folder / "dosbox.log").string();
     return s;
