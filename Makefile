@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = draw_fuzz capture_options_fuzz
 
-.PHONY: all deps build test run install fuzz clean
+.PHONY: all deps build test run install dos dos-run fuzz clean
 
 all: build
 
@@ -24,6 +24,14 @@ run: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# INTRO.COM for DOS, in $(BUILD)/dos/; dos-run shows it in a DOSBox window.
+dos: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target intro_com
+
+dos-run: dos
+	cmake --build $(BUILD) --target dos-run
 
 # Each fuzz target for FUZZ_SECONDS seconds, starting from its committed
 # corpus; what it finds new goes to build/fuzz/found/, crashes to build/fuzz/.

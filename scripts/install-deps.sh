@@ -9,8 +9,10 @@ packages=(
   libgtest-dev libgmock-dev
   libgif-dev libpng-dev
   valgrind
-  libsdl2-dev libx11-dev
-  xvfb xdotool imagemagick python3
+  libsdl2-dev libx11-dev                 # the desktop program
+  xvfb xdotool imagemagick python3       # its tests, and those of the DOS build, under Xvfb
+  nasm g++-multilib                      # the DOS build, INTRO.COM
+  dosbox                                 # its test in DOSBox
 )
 for group in "$@"; do
   case "$group" in
