@@ -1,8 +1,11 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS = draw_fuzz capture_options_fuzz
 
-.PHONY: all deps build test bench clean
+.PHONY: all deps build test bench run install dos dos-run fuzz clean
 
 all: build
 
@@ -15,6 +18,32 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	$(BUILD)/src/platform/sdl/intro
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# INTRO.COM for DOS, in $(BUILD)/dos/; dos-run shows it in a DOSBox window.
+dos: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target intro_com
+
+dos-run: dos
+	cmake --build $(BUILD) --target dos-run
+
+# Each fuzz target for FUZZ_SECONDS seconds, starting from its committed
+# corpus; what it finds new goes to build/fuzz/found/, crashes to build/fuzz/.
+fuzz:
+	@scripts/install-deps.sh fuzz
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/found/$$t && \
+	  build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/$$t- build/fuzz/found/$$t fuzz/corpus/$$t || exit 1; \
+	done
 
 # Benchmarks in a build of their own, as the program is built (RelWithDebInfo).
 # The machine is shared, so every benchmark is repeated and the medians count.

@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 # As root it runs apt-get; otherwise it names what to install and stops.
+# Arguments name extra groups: bench, fuzz.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
+  libgif-dev libpng-dev
+  valgrind
+  libsdl2-dev libx11-dev                 # the desktop program
+  xvfb xdotool imagemagick python3       # its tests, and those of the DOS build, under Xvfb
+  nasm g++-multilib                      # the DOS build, INTRO.COM
+  dosbox                                 # its test in DOSBox
 )
-if [[ "${1:-}" == bench ]]; then
-  packages+=(libbenchmark-dev)
-fi
+for group in "$@"; do
+  case "$group" in
+    bench) packages+=(libbenchmark-dev) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,5 +34,6 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+# Another apt may hold the lock for a while; wait for it rather than fail.
+apt-get -o DPkg::Lock::Timeout=600 update -qq
+apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" </dev/null

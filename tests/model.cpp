@@ -38,7 +38,7 @@ static long wrap(long v)
     return m >= 32768 ? m - 65536 : m;
 }
 
-static void model_pixel(frame& f, long x, long y, std::uint8_t colour)
+void model_pixel(frame& f, long x, long y, std::uint8_t colour)
 {
     x = wrap(x);
     y = wrap(y);

@@ -19,6 +19,9 @@ inline std::uint32_t crc32(const frame& f) { return crc32(f.data(), f.size()); }
 // One filter pass, byte by byte in raster order.
 void model_smear_decay(frame& f);
 
+// One pixel, its coordinates taken modulo 65,536 into -32,768..32,767.
+void model_pixel(frame& f, long x, long y, std::uint8_t colour);
+
 // A string at single or double size; every pixel clipped on its own after the
 // coordinates are taken modulo 65,536 into -32,768..32,767.
 void model_text(frame& f, const std::string& text, long x, long y, long colour, bool doubled);

@@ -31,4 +31,26 @@ TEST(Palette, FramePixelsComeThroughTheTable)
         ASSERT_EQ(pixels[i], table[frame[i]]) << "pixel " << i;
 }
 
+TEST(Palette, Rgb24PixelsComeThroughTheTableInRedGreenBlueOrder)
+{
+    std::uint8_t levels[768];
+    for (int i = 0; i < 768; ++i)
+        levels[i] = static_cast<std::uint8_t>((i * 5 + i / 3) % 64);
+    std::uint8_t table[768];
+    palette_to_rgb24(levels, table);
+    for (int i = 0; i < 768; ++i)
+        ASSERT_EQ(table[i], level_to_8bit(levels[i])) << "byte " << i << " of the table";
+
+    std::uint8_t frame[64000];
+    for (int i = 0; i < 64000; ++i)
+        frame[i] = static_cast<std::uint8_t>(i * 37 + i / 320);
+    static std::uint8_t pixels[192000];
+    frame_to_rgb24(frame, table, pixels);
+    for (int i = 0; i < 64000; ++i) {
+        ASSERT_EQ(pixels[3 * i + 0], level_to_8bit(levels[3 * frame[i] + 0])) << "red of pixel " << i;
+        ASSERT_EQ(pixels[3 * i + 1], level_to_8bit(levels[3 * frame[i] + 1])) << "green of pixel " << i;
+        ASSERT_EQ(pixels[3 * i + 2], level_to_8bit(levels[3 * frame[i] + 2])) << "blue of pixel " << i;
+    }
+}
+
 } // namespace

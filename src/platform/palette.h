@@ -15,3 +15,10 @@ void palette_to_argb(const std::uint8_t* levels, std::uint32_t* table);
 
 // 64,000 indices to 64,000 pixels through table.
 void frame_to_argb(const std::uint8_t* frame, const std::uint32_t* table, std::uint32_t* pixels);
+
+// 256 entries of red, green and blue, one byte each, from 768 levels.
+void palette_to_rgb24(const std::uint8_t* levels, std::uint8_t* table);
+
+// 64,000 indices to 192,000 bytes, red, green and blue per pixel, through a
+// table from palette_to_rgb24.
+void frame_to_rgb24(const std::uint8_t* frame, const std::uint8_t* table, std::uint8_t* pixels);

@@ -173,10 +173,10 @@ static void draw_string(std::uint8_t* buffer, const char* text, std::int32_t x, 
     const std::int16_t row = wrap16(y);
     const auto ink = static_cast<std::uint8_t>(colour);
     // Only the low 16 bits of the running x matter, so an unsigned counter
-    // that wraps gives the same columns as a wider one without overflow.
-    std::uint32_t column = static_cast<std::uint32_t>(x);
+    // that wraps gives the same columns as a wider one, without overflow.
+    auto column = static_cast<std::uint32_t>(x);
     for (const char* p = text; *p != '\0'; ++p, column += 10)
-        draw(buffer, static_cast<std::uint8_t>(*p), wrap16(static_cast<std::int32_t>(column & 0xffff)), row, ink);
+        draw(buffer, static_cast<std::uint8_t>(*p), static_cast<std::int16_t>(column), row, ink);
 }
 
 void draw_text(std::uint8_t* buffer, const char* text, std::int32_t x, std::int32_t y, std::int32_t colour)

@@ -1,0 +1,53 @@
+// Any argument list given to intro-capture's command line: it is either a
+// capture it can run, or one line of message with exit status 2.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "capture_options.h"
+
+static void require(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Arguments are separated by zero bytes, as in the process's own argv.
+    std::vector<std::string> arguments = {"intro-capture"};
+    std::string current;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            arguments.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(static_cast<char>(data[i]));
+        }
+    }
+    if (!current.empty())
+        arguments.push_back(current);
+    std::vector<const char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+
+    const capture_parse_result r = parse_capture_options(static_cast<int>(arguments.size()), argv.data());
+    if (!r.error.empty()) {
+        require(r.status == 2);
+        for (const char c : r.error)
+            require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+        return 0;
+    }
+    require(r.status == 0);
+    if (r.options.help)
+        return 0;
+    const capture_options& o = r.options;
+    require(o.frames >= 1 && o.frames <= capture_max_frames);
+    require(o.skip >= 0 && o.skip <= capture_max_frames);
+    require(!o.path.empty());
+    require(o.path != "-" || o.format != capture_format::png);
+    const bool square = o.scale.across == o.scale.down && o.scale.across >= 1 && o.scale.across <= 4;
+    require(square || (o.scale.across == 5 && o.scale.down == 6));
+    return 0;
+}

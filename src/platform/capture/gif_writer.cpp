@@ -1,0 +1,139 @@
+#include <algorithm>
+#include <cerrno>
+
+#include <gif_lib.h>
+
+#include "capture_writers.h"
+#include "palette.h"
+
+namespace {
+
+constexpr int width = 320;
+constexpr int height = 200;
+
+// The time written frame n appears, in hundredths of a second from the first,
+// rounded to the nearest: n * 100 / 70.086.
+std::int64_t appears_at(std::int64_t n) { return (n * 200'000 + 70'086) / 140'172; }
+
+int write_to_file(GifFileType* gif, const GifByteType* bytes, int size)
+{
+    auto* file = static_cast<output_file*>(gif->UserData);
+    output_write(*file, bytes, static_cast<std::size_t>(size));
+    return file->error == 0 ? size : 0;
+}
+
+int failure(gif_capture& capture, int gif_error)
+{
+    if (capture.file.error != 0)
+        return capture.file.error;
+    return gif_error == E_GIF_ERR_NOT_ENOUGH_MEM ? ENOMEM : EIO;
+}
+
+// Screen, global colour table and the application extension that makes
+// browsers loop the animation for ever.
+int write_header(gif_capture& capture, const std::uint8_t* levels)
+{
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = {level_to_8bit(levels[3 * i]), level_to_8bit(levels[3 * i + 1]), level_to_8bit(levels[3 * i + 2])};
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    if (map == nullptr)
+        return ENOMEM;
+    GifFileType* gif = capture.gif;
+    EGifSetGifVersion(gif, true);
+    const int put = EGifPutScreenDesc(gif, width * capture.scale.across, height * capture.scale.down, 8, 0, map);
+    GifFreeMapObject(map);
+    if (put != GIF_OK)
+        return failure(capture, gif->Error);
+
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType loop_for_ever[] = {1, 0, 0}; // sub-block 1: loop count 0
+    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+        EGifPutExtensionBlock(gif, sizeof application, application) != GIF_OK ||
+        EGifPutExtensionBlock(gif, sizeof loop_for_ever, loop_for_ever) != GIF_OK ||
+        EGifPutExtensionTrailer(gif) != GIF_OK)
+        return failure(capture, gif->Error);
+    return 0;
+}
+
+} // namespace
+
+// Browsers and common viewers show a delay under 2 hundredths as 10, so
+// 70.086 frames a second cannot be shown one for one; every second frame is
+// kept instead, 2.854 hundredths apart. Each kept frame lasts from the
+// hundredth nearest the moment its first frame appears to the hundredth
+// nearest the moment the next kept frame's does: delays of 3 with a 2 about
+// every seventh frame, never more than half a hundredth from the original's
+// clock however long the capture.
+int gif_delay(std::int64_t kept, std::int64_t frames_total)
+{
+    const std::int64_t first = 2 * kept;
+    const std::int64_t next = std::min(first + 2, frames_total);
+    return static_cast<int>(std::max<std::int64_t>(2, appears_at(next) - appears_at(first)));
+}
+
+int gif_open(gif_capture& capture, const std::string& path, std::int64_t frames_total, capture_scale scale)
+{
+    capture.frames_total = frames_total;
+    capture.scale = scale;
+    capture.row.resize(static_cast<std::size_t>(width * scale.across));
+    if (const int error = output_open(capture.file, path))
+        return error;
+    int gif_error = 0;
+    capture.gif = EGifOpen(&capture.file, write_to_file, &gif_error);
+    if (capture.gif == nullptr) {
+        output_abandon(capture.file);
+        return gif_error == E_GIF_ERR_NOT_ENOUGH_MEM ? ENOMEM : EIO;
+    }
+    return 0;
+}
+
+int gif_frame(gif_capture& capture, const std::uint8_t* frame, std::int64_t written, const std::uint8_t* levels)
+{
+    if (written % 2 != 0)
+        return 0;
+    if (written == 0)
+        if (const int error = write_header(capture, levels))
+            return error;
+
+    GifFileType* gif = capture.gif;
+    GraphicsControlBlock control = {DISPOSE_DO_NOT, false, gif_delay(written / 2, capture.frames_total), NO_TRANSPARENT_COLOR};
+    GifByteType extension[4];
+    const size_t extension_size = EGifGCBToExtension(&control, extension);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_size), extension) != GIF_OK)
+        return failure(capture, gif->Error);
+
+    const int out_width = width * capture.scale.across;
+    if (EGifPutImageDesc(gif, 0, 0, out_width, height * capture.scale.down, false, nullptr) != GIF_OK)
+        return failure(capture, gif->Error);
+    for (int y = 0; y < height; ++y) {
+        repeat_pixels(frame + y * width, width, 1, capture.scale.across, capture.row.data());
+        for (int r = 0; r < capture.scale.down; ++r)
+            if (EGifPutLine(gif, capture.row.data(), out_width) != GIF_OK)
+                return failure(capture, gif->Error);
+    }
+    return 0;
+}
+
+int gif_finish(gif_capture& capture)
+{
+    int gif_error = 0;
+    const int closed = EGifCloseFile(capture.gif, &gif_error);
+    capture.gif = nullptr;
+    if (closed != GIF_OK) {
+        const int error = failure(capture, gif_error);
+        output_abandon(capture.file);
+        return error;
+    }
+    return output_commit(capture.file);
+}
+
+void gif_abandon(gif_capture& capture)
+{
+    if (capture.gif != nullptr) {
+        int ignored = 0;
+        EGifCloseFile(capture.gif, &ignored);
+        capture.gif = nullptr;
+    }
+    output_abandon(capture.file);
+}

@@ -1,0 +1,41 @@
+// intro-capture: the intro rendered off-screen, frame for frame, to an
+// animated GIF, a PNG per frame or raw RGB video.
+#include <cstdio>
+
+#include <unistd.h>
+
+#include "capture.h"
+#include "capture_options.h"
+#include "intro.h"
+#include "output_file.h"
+
+int main(int argc, char** argv)
+{
+    const capture_parse_result parsed = parse_capture_options(argc, argv);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "intro-capture: %s\n%s\n", parsed.error.c_str(), capture_usage());
+        return parsed.status;
+    }
+    const capture_options& options = parsed.options;
+    if (options.help) {
+        std::fputs(capture_help(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (options.path == "-" && isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "intro-capture: will not write %s to a terminal; redirect standard output or give -o PATH\n%s\n",
+                     options.format == capture_format::raw ? "raw video" : "a GIF", capture_usage());
+        return 2;
+    }
+
+    remove_temporary_file_on_signal();
+    capture_configure(options, isatty(STDERR_FILENO) != 0);
+    run_intro();
+
+    const capture_outcome outcome = capture_result();
+    if (!outcome.message.empty()) {
+        std::fprintf(stderr, "intro-capture: %s\n", outcome.message.c_str());
+        if (outcome.show_usage)
+            std::fprintf(stderr, "%s\n", capture_usage());
+    }
+    return outcome.status;
+}

@@ -1,0 +1,44 @@
+#include <algorithm>
+
+#include "capture_writers.h"
+#include "palette.h"
+
+namespace {
+
+constexpr int width = 320;
+constexpr int height = 200;
+
+} // namespace
+
+int raw_open(raw_capture& capture, const std::string& path, capture_scale scale)
+{
+    capture.scale = scale;
+    capture.rgb.resize(width * height * 3);
+    if (scale.across != 1 || scale.down != 1)
+        capture.scaled.resize(static_cast<std::size_t>(width * scale.across * height * scale.down * 3));
+    return output_open(capture.file, path);
+}
+
+int raw_frame(raw_capture& capture, const std::uint8_t* frame, const std::uint8_t* table)
+{
+    frame_to_rgb24(frame, table, capture.rgb.data());
+    if (capture.scaled.empty()) {
+        output_write(capture.file, capture.rgb.data(), capture.rgb.size());
+        return capture.file.error;
+    }
+    const auto out_row = static_cast<std::size_t>(width * capture.scale.across * 3);
+    const auto down = static_cast<std::size_t>(capture.scale.down);
+    std::uint8_t* out = capture.scaled.data();
+    for (int y = 0; y < height; ++y) {
+        repeat_pixels(capture.rgb.data() + y * width * 3, width, 3, capture.scale.across, out);
+        for (std::size_t r = 1; r < down; ++r)
+            std::copy(out, out + out_row, out + r * out_row);
+        out += down * out_row;
+    }
+    output_write(capture.file, capture.scaled.data(), capture.scaled.size());
+    return capture.file.error;
+}
+
+int raw_finish(raw_capture& capture) { return output_commit(capture.file); }
+
+void raw_abandon(raw_capture& capture) { output_abandon(capture.file); }

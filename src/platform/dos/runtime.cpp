@@ -1,0 +1,31 @@
+// The few C library functions that the core and the compiler call, for the
+// freestanding 32-bit module. No system header is included here: its
+// declarations carry the hosted library's noexcept, which these lack.
+#include <cstddef>
+
+extern "C" {
+
+void* memset(void* destination, int value, std::size_t size)
+{
+    void* d = destination;
+    asm volatile("rep stosb" : "+D"(d), "+c"(size) : "a"(value) : "memory");
+    return destination;
+}
+
+void* memcpy(void* destination, const void* source, std::size_t size)
+{
+    void* d = destination;
+    asm volatile("rep movsb" : "+D"(d), "+S"(source), "+c"(size) : : "memory");
+    return destination;
+}
+
+// The x87's own sine, rounded to double on the way out, as a double result
+// would be.
+double sin(double x)
+{
+    double result;
+    asm("fldl %1\n\tfsin\n\tfstpl %0" : "=m"(result) : "m"(x));
+    return result;
+}
+
+} // extern "C"

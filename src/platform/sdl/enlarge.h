@@ -1,0 +1,30 @@
+// The 320x200 picture enlarged to its place on the screen in one pass, with
+// the result of two steps: whole-number enlargement by nearest-neighbour
+// sampling (prescale_factors), then linear filtering down to the final size.
+// Every source pixel keeps a solid core; only the one line of output pixels
+// where two of them meet is blended, so no row or column looks thicker than
+// the others and nothing is blurred.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Where one output column (or row) takes its colour: from source pixel `first`,
+// blended with the next one by weight / 256 where weight is not 0.
+struct enlarged_sample {
+    std::uint16_t first;
+    std::uint16_t weight;
+};
+
+struct enlargement {
+    int width, height;
+    std::vector<enlarged_sample> columns, rows;
+    std::vector<std::uint32_t> line; // one output row, reused while the rows repeat
+};
+
+// Prepares the tables for a picture of width x height (each at least 1).
+void plan_enlargement(enlargement& plan, int width, int height);
+
+// 320x200 pixels of 0xXXRRGGBB into plan.width x plan.height of them, with
+// pitch bytes from one output row to the next. The top byte of the output is 0xFF.
+void enlarge(enlargement& plan, const std::uint32_t* pixels, std::uint8_t* out, int pitch);

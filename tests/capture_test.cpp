@@ -1,0 +1,553 @@
+// intro-capture run as a program: what it writes is read back and compared,
+// frame for frame, with the frames the intro presents.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "capture_options.h"
+#include "capture_writers.h"
+#include "child_process.h"
+#include "image_readers.h"
+#include "model.h"
+#include "palette.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string program = INTRO_CAPTURE_PROGRAM;
+const std::string usage =
+    "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw] [--scale 1|2|3|4|aspect] [-o PATH]";
+
+child_result capture(const std::vector<std::string>& arguments, const fs::path& directory, child_io io = {})
+{
+    return run_child(program, arguments, directory, io);
+}
+
+// Written frames 0 to count - 1 of a capture that skips skip: the frames the
+// intro presents from skip on, in one run from its start.
+std::vector<frame> reference_frames(int skip, int count)
+{
+    std::vector<frame> all = model_presented_frames(0, skip + count);
+    return std::vector<frame>(all.begin() + skip, all.end());
+}
+
+// The ramp palette widened to 8 bits: red, green, blue per entry.
+std::vector<std::uint8_t> ramp_rgb()
+{
+    std::vector<std::uint8_t> rgb;
+    for (int i = 0; i < 256; ++i) {
+        const std::uint8_t green_blue = level_to_8bit(static_cast<std::uint8_t>(i >> 2));
+        rgb.insert(rgb.end(), {level_to_8bit(static_cast<std::uint8_t>(i >> 3)), green_blue, green_blue});
+    }
+    return rgb;
+}
+
+// A picture of indices that is expected with every pixel repeated across x down.
+::testing::AssertionResult scaled_picture_equals(const frame& expected, const std::vector<std::uint8_t>& pixels,
+                                                 int across, int down, const std::string& name)
+{
+    const int width = 320 * across;
+    if (pixels.size() != static_cast<std::size_t>(width * 200 * down))
+        return ::testing::AssertionFailure() << name << ": " << pixels.size() << " pixels";
+    frame shrunk(64000);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            shrunk[static_cast<std::size_t>(y * 320 + x)] = pixels[static_cast<std::size_t>(y * down * width + x * across)];
+    for (int y = 0; y < 200 * down; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels[static_cast<std::size_t>(y * width + x)] != shrunk[static_cast<std::size_t>(y / down * 320 + x / across)])
+                return ::testing::AssertionFailure() << name << ": pixel (" << x << ", " << y
+                                                     << ") differs from the rest of its block";
+    return frames_equal(expected, shrunk, name);
+}
+
+// Raw RGB: every pixel the ramp colour of the expected index.
+::testing::AssertionResult scaled_rgb_equals(const frame& expected, const std::uint8_t* rgb, int across, int down,
+                                             const std::string& name)
+{
+    const std::vector<std::uint8_t> table = ramp_rgb();
+    const int width = 320 * across;
+    for (int y = 0; y < 200 * down; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t index = expected[static_cast<std::size_t>(y / down * 320 + x / across)];
+            const std::uint8_t* pixel = rgb + 3 * static_cast<std::size_t>(y * width + x);
+            if (std::memcmp(pixel, &table[3u * index], 3) != 0)
+                return ::testing::AssertionFailure()
+                       << name << ": pixel (" << x << ", " << y << ") is " << int{pixel[0]} << ", " << int{pixel[1]}
+                       << ", " << int{pixel[2]} << ", not the colour of index " << int{index};
+        }
+    return ::testing::AssertionSuccess();
+}
+
+std::string file_contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+mode_t expected_file_mode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// --- the command line ---------------------------------------------------------
+
+TEST(CaptureOptions, EachOptionIsReadAndTheRestKeepTheirDefaults)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        std::int64_t frames, skip;
+        capture_format format;
+        int across, down;
+        const char* path;
+    } table[] = {
+        {{}, 700, 0, capture_format::gif, 1, 1, "intro.gif"},
+        {{"--frames", "1"}, 1, 0, capture_format::gif, 1, 1, "intro.gif"},
+        {{"--frames=10000000", "--skip=10000000"}, 10'000'000, 10'000'000, capture_format::gif, 1, 1, "intro.gif"},
+        {{"--skip", "0", "--frames", "007"}, 7, 0, capture_format::gif, 1, 1, "intro.gif"},
+        {{"--format", "png"}, 700, 0, capture_format::png, 1, 1, "intro"},
+        {{"--format=raw"}, 700, 0, capture_format::raw, 1, 1, "-"},
+        {{"--format", "raw", "-o", "clip.rgb"}, 700, 0, capture_format::raw, 1, 1, "clip.rgb"},
+        {{"-o", "-"}, 700, 0, capture_format::gif, 1, 1, "-"},
+        {{"--output=a b.gif", "--scale", "3"}, 700, 0, capture_format::gif, 3, 3, "a b.gif"},
+        {{"--scale", "aspect", "--format", "png", "-o", "dir/shot"}, 700, 0, capture_format::png, 5, 6, "dir/shot"},
+        {{"--scale", "4", "--scale", "2"}, 700, 0, capture_format::gif, 2, 2, "intro.gif"},
+        {{"-o", "--frames"}, 700, 0, capture_format::gif, 1, 1, "--frames"},
+    };
+    for (const auto& row : table) {
+        std::vector<const char*> argv = {"intro-capture"};
+        argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+        const capture_parse_result result = parse_capture_options(static_cast<int>(argv.size()), argv.data());
+        const std::string label = ::testing::PrintToString(row.arguments);
+        ASSERT_EQ(result.error, "") << label;
+        EXPECT_EQ(result.status, 0) << label;
+        EXPECT_FALSE(result.options.help) << label;
+        EXPECT_EQ(result.options.frames, row.frames) << label;
+        EXPECT_EQ(result.options.skip, row.skip) << label;
+        EXPECT_EQ(result.options.format, row.format) << label;
+        EXPECT_EQ(result.options.scale.across, row.across) << label;
+        EXPECT_EQ(result.options.scale.down, row.down) << label;
+        EXPECT_EQ(result.options.path, row.path) << label;
+    }
+}
+
+TEST(CaptureCommandLine, EachBadInputGetsItsMessageAndAUsageLineAndWritesNothing)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+        int status;
+    } table[] = {
+        {{"--bogus"}, "unknown option '--bogus'", 2},
+        {{"--bogus=1"}, "unknown option '--bogus'", 2},
+        {{"-x"}, "unknown option '-x'", 2},
+        {{"-\x1b]2;x\n"}, "unknown option '-\\x1b]2;x\\x0a'", 2}, // one line, nothing for the terminal
+        {{"clip.gif"}, "unexpected argument 'clip.gif'", 2},
+        {{"-"}, "unexpected argument '-'", 2},
+        {{"--frames"}, "option '--frames' needs a value", 2},
+        {{"--frames", "10", "-o"}, "option '-o' needs a value", 2},
+        {{"--frames", "0"}, "--frames takes a whole number from 1 to 10000000, not '0'", 2},
+        {{"--frames", "10000001"}, "--frames takes a whole number from 1 to 10000000, not '10000001'", 2},
+        {{"--frames", "-5"}, "--frames takes a whole number from 1 to 10000000, not '-5'", 2},
+        {{"--frames", "+5"}, "--frames takes a whole number from 1 to 10000000, not '+5'", 2},
+        {{"--frames", "12abc"}, "--frames takes a whole number from 1 to 10000000, not '12abc'", 2},
+        {{"--frames", " 12"}, "--frames takes a whole number from 1 to 10000000, not ' 12'", 2},
+        {{"--frames", "1.5"}, "--frames takes a whole number from 1 to 10000000, not '1.5'", 2},
+        {{"--frames", "0x10"}, "--frames takes a whole number from 1 to 10000000, not '0x10'", 2},
+        {{"--frames="}, "--frames takes a whole number from 1 to 10000000, not ''", 2},
+        {{"--frames", "99999999999999999999"}, "--frames takes a whole number from 1 to 10000000, not '99999999999999999999'", 2},
+        {{"--skip", "-1"}, "--skip takes a whole number from 0 to 10000000, not '-1'", 2},
+        {{"--skip", "10000001"}, "--skip takes a whole number from 0 to 10000000, not '10000001'", 2},
+        {{"--format", "jpeg"}, "unknown format 'jpeg': gif, png or raw", 2},
+        {{"--format", "GIF"}, "unknown format 'GIF': gif, png or raw", 2},
+        {{"--format="}, "unknown format '': gif, png or raw", 2},
+        {{"--scale", "0"}, "unknown scale '0': 1, 2, 3, 4 or aspect", 2},
+        {{"--scale", "5"}, "unknown scale '5': 1, 2, 3, 4 or aspect", 2},
+        {{"--scale", "2x"}, "unknown scale '2x': 1, 2, 3, 4 or aspect", 2},
+        {{"--scale", "Aspect"}, "unknown scale 'Aspect': 1, 2, 3, 4 or aspect", 2},
+        {{"-o", ""}, "option '-o' needs a path, not an empty one", 2},
+        {{"--format", "png", "-o", "-"}, "png writes one file per frame and cannot go to standard output", 2},
+        {{"--help=yes"}, "option '--help' takes no value", 2},
+        {{"--help", "--bogus"}, "unknown option '--bogus'", 2},
+        {{"-o", "missing/clip.gif"}, "cannot write missing/clip.gif: No such file or directory", 1},
+        {{"-o", "."}, "cannot write .: Is a directory", 1},
+        {{"--format", "raw", "-o", "missing/clip.rgb"}, "cannot write missing/clip.rgb: No such file or directory", 1},
+        {{"--format", "png", "-o", "missing/shot"}, "cannot write missing/shot-00000.png: No such file or directory", 1},
+    };
+    for (const auto& row : table) {
+        scratch_directory directory;
+        const child_result result = capture(row.arguments, directory.path);
+        const std::string label = ::testing::PrintToString(row.arguments);
+        EXPECT_EQ(result.status, row.status) << label;
+        EXPECT_EQ(result.err, "intro-capture: " + row.message + "\n" + usage + "\n") << label;
+        EXPECT_EQ(result.out, "") << label;
+        EXPECT_TRUE(names_in(directory.path).empty()) << label;
+    }
+}
+
+TEST(CaptureCommandLine, HelpPrintsTheUsageAndEveryOption)
+{
+    for (const char* option : {"--help", "-h"}) {
+        scratch_directory directory;
+        const child_result result = capture({"--frames", "3", option}, directory.path);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out.substr(0, usage.size() + 1), usage + "\n");
+        for (const char* word : {"--frames N", "--skip N", "--format gif", "--format png", "--format raw", "--scale K",
+                                 "--scale aspect", "-o PATH", "70.086"})
+            EXPECT_NE(result.out.find(word), std::string::npos) << option << " tells of " << word;
+        EXPECT_TRUE(names_in(directory.path).empty());
+    }
+}
+
+TEST(CaptureCommandLine, RefusesToWriteAPictureStreamToATerminal)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* what;
+    } table[] = {
+        {{"--format", "raw"}, "raw video"},
+        {{"--format", "raw", "-o", "-"}, "raw video"},
+        {{"-o", "-"}, "a GIF"},
+    };
+    for (const auto& row : table) {
+        scratch_directory directory;
+        const child_result result = capture(row.arguments, directory.path, {.stdout_on_terminal = true});
+        const std::string label = ::testing::PrintToString(row.arguments);
+        EXPECT_EQ(result.status, 2) << label;
+        EXPECT_EQ(result.err, std::string("intro-capture: will not write ") + row.what +
+                                  " to a terminal; redirect standard output or give -o PATH\n" + usage + "\n")
+            << label;
+        EXPECT_EQ(result.terminal, "") << label;
+        EXPECT_TRUE(names_in(directory.path).empty()) << label;
+    }
+}
+
+TEST(CaptureCommandLine, ShowsAProgressBarOnlyWhenStandardErrorIsATerminal)
+{
+    scratch_directory directory;
+    const child_result on_terminal =
+        capture({"--format", "raw", "--frames", "30", "--skip", "10", "-o", "a.rgb"}, directory.path, {.stderr_on_terminal = true});
+    EXPECT_EQ(on_terminal.status, 0);
+    const std::string start = "\rintro-capture [";
+    EXPECT_EQ(on_terminal.terminal.substr(0, start.size()), start);
+    const std::string end = "] 100% 40/40 frames\n";
+    ASSERT_GE(on_terminal.terminal.size(), end.size());
+    EXPECT_EQ(on_terminal.terminal.substr(on_terminal.terminal.size() - end.size()), end);
+
+    const child_result on_pipe = capture({"--format", "raw", "--frames", "30", "--skip", "10", "-o", "b.rgb"}, directory.path);
+    EXPECT_EQ(on_pipe.status, 0);
+    EXPECT_EQ(on_pipe.err, "");
+    EXPECT_EQ(file_contents(directory.path / "a.rgb"), file_contents(directory.path / "b.rgb"));
+}
+
+// --- what each format holds ---------------------------------------------------
+
+TEST(CaptureGif, KeepsEverySecondFrameExactlyThroughTheRampPaletteAndLoops)
+{
+    const int frames = 25, skip = 7;
+    scratch_directory directory;
+    write_file(directory.path / "clip.gif", "an earlier capture\n");
+    const child_result result =
+        capture({"--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", "clip.gif"}, directory.path);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(names_in(directory.path), std::vector<std::string>{"clip.gif"}) << "no temporary file is left";
+    struct stat file;
+    ASSERT_EQ(stat((directory.path / "clip.gif").c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, expected_file_mode());
+
+    const gif_contents gif = read_gif(directory.path / "clip.gif");
+    ASSERT_TRUE(gif.ok) << gif.error;
+    EXPECT_EQ(gif.version, "GIF89a");
+    EXPECT_EQ(gif.width, 320);
+    EXPECT_EQ(gif.height, 200);
+    EXPECT_EQ(gif.palette, ramp_rgb());
+    EXPECT_TRUE(gif.loops_for_ever);
+    ASSERT_EQ(gif.images.size(), 13u) << "written frames 0, 2, ..., 24";
+
+    const std::vector<frame> expected = reference_frames(skip, frames);
+    double shown = 0;
+    for (std::size_t k = 0; k < gif.images.size(); ++k) {
+        const gif_contents::image& image = gif.images[k];
+        EXPECT_EQ(image.left, 0);
+        EXPECT_EQ(image.top, 0);
+        EXPECT_FALSE(image.has_local_palette);
+        EXPECT_EQ(image.transparent, -1);
+        ASSERT_TRUE(scaled_picture_equals(expected[2 * k], image.pixels, 1, 1, "gif-image-" + std::to_string(k)));
+
+        EXPECT_TRUE(image.delay == 2 || image.delay == 3) << "image " << k << ": delay " << image.delay;
+        shown += image.delay;
+        const double original_end = static_cast<double>(std::min<std::size_t>(2 * k + 2, frames)) * 100 / 70.086;
+        if (k + 1 < gif.images.size()) {
+            EXPECT_LE(std::abs(shown - original_end), 0.5) << "image " << k << " ends when the original shows frame " << 2 * k + 2;
+        }
+    }
+
+    const child_result to_stdout =
+        capture({"--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", "-"}, directory.path);
+    ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
+    EXPECT_TRUE(to_stdout.out == file_contents(directory.path / "clip.gif")) << "the same GIF on standard output";
+}
+
+TEST(CaptureGif, DelaysKeepToTheOriginalClockAndNeverDropUnderTwoHundredths)
+{
+    for (std::int64_t total : {1, 2, 3, 100'001, 100'000}) {
+        std::int64_t shown = 0;
+        const std::int64_t kept = (total + 1) / 2;
+        for (std::int64_t k = 0; k < kept; ++k) {
+            const int delay = gif_delay(k, total);
+            ASSERT_TRUE(delay == 2 || delay == 3) << "kept frame " << k << " of " << total << ": " << delay;
+            shown += delay;
+            if (2 * k + 2 <= total) {
+                ASSERT_LE(std::abs(static_cast<double>(shown) - static_cast<double>(2 * k + 2) * 100 / 70.086), 0.5)
+                    << "kept frame " << k << " of " << total;
+            }
+        }
+        if (total >= 100'000) {
+            EXPECT_NEAR(static_cast<double>(shown) / static_cast<double>(kept), 200 / 70.086, 1e-4) << total;
+        }
+    }
+}
+
+TEST(CapturePng, WritesOneIndexedPngPerFrameWithThePaletteAndTheFiveToSixAspect)
+{
+    const int frames = 5, skip = 3;
+    scratch_directory directory;
+    fs::create_directory(directory.path / "shots");
+    const child_result result =
+        capture({"--format", "png", "--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", "shots/shot"},
+                directory.path);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(names_in(directory.path), std::vector<std::string>{"shots"});
+    const std::vector<std::string> names = {"shot-00000.png", "shot-00001.png", "shot-00002.png", "shot-00003.png",
+                                            "shot-00004.png"};
+    ASSERT_EQ(names_in(directory.path / "shots"), names);
+
+    const std::vector<frame> expected = reference_frames(skip, frames);
+    for (int n = 0; n < frames; ++n) {
+        const png_contents png = read_png(directory.path / "shots" / names[static_cast<std::size_t>(n)]);
+        ASSERT_TRUE(png.ok) << names[static_cast<std::size_t>(n)];
+        EXPECT_EQ(png.width, 320u);
+        EXPECT_EQ(png.height, 200u);
+        EXPECT_EQ(png.bit_depth, 8);
+        EXPECT_EQ(png.colour_type, 3) << "indexed colour";
+        EXPECT_EQ(png.palette, ramp_rgb());
+        ASSERT_TRUE(png.has_phys);
+        // 6 pixels per unit across and 5 down: each pixel 5 wide to 6 tall.
+        EXPECT_EQ(png.phys_x, 6u);
+        EXPECT_EQ(png.phys_y, 5u);
+        EXPECT_EQ(png.phys_unit, 0) << "no unit: an aspect only";
+        ASSERT_TRUE(scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, 1, 1, "png-" + std::to_string(n)));
+    }
+}
+
+TEST(CapturePng, FrameNumbersHaveFiveDigitsOrAsManyAsTheLastNeeds)
+{
+    const struct {
+        std::int64_t written, total;
+        const char* name;
+    } table[] = {
+        {0, 1, "p-00000.png"},         {42, 700, "p-00042.png"},          {99'999, 100'000, "p-99999.png"},
+        {0, 100'001, "p-000000.png"},  {100'000, 100'001, "p-100000.png"}, {0, 10'000'000, "p-0000000.png"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(png_frame_name("p", row.written, row.total), row.name) << row.written << " of " << row.total;
+}
+
+TEST(CaptureRaw, WritesPackedRgbFramesToStandardOutputOrAFile)
+{
+    const int frames = 6, skip = 2;
+    const std::vector<std::string> arguments = {"--format", "raw", "--frames", std::to_string(frames), "--skip",
+                                                std::to_string(skip)};
+    scratch_directory directory;
+    const child_result to_stdout = capture(arguments, directory.path);
+    ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
+    EXPECT_EQ(to_stdout.err, "");
+    EXPECT_TRUE(names_in(directory.path).empty());
+    ASSERT_EQ(to_stdout.out.size(), static_cast<std::size_t>(frames) * 192000);
+
+    const std::vector<frame> expected = reference_frames(skip, frames);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(to_stdout.out.data());
+    for (int n = 0; n < frames; ++n)
+        ASSERT_TRUE(scaled_rgb_equals(expected[static_cast<std::size_t>(n)], bytes + n * 192000, 1, 1, "raw-" + std::to_string(n)));
+
+    std::vector<std::string> to_file_arguments = arguments;
+    to_file_arguments.insert(to_file_arguments.end(), {"-o", "clip.rgb"});
+    const child_result to_file = capture(to_file_arguments, directory.path);
+    ASSERT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(names_in(directory.path), std::vector<std::string>{"clip.rgb"});
+    EXPECT_TRUE(file_contents(directory.path / "clip.rgb") == to_stdout.out);
+}
+
+TEST(CaptureRaw, WritesIntoAnExistingPipeInPlace)
+{
+    scratch_directory directory;
+    const fs::path fifo = directory.path / "video";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Open for reading first, without waiting, so that the capture's open
+    // finds a reader; reads see an end only before it opens and once it closes.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
+    child_process child = start_child(program, {"--format", "raw", "--frames", "3", "-o", "video"}, directory.path);
+    std::string received;
+    const std::size_t wanted = 3 * 192000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (received.size() < wanted && std::chrono::steady_clock::now() < deadline) {
+        char chunk[65536];
+        const ssize_t n = read(reader, chunk, sizeof chunk);
+        if (n > 0)
+            received.append(chunk, static_cast<std::size_t>(n));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the capture has not opened it yet
+    }
+    close(reader);
+    const child_result result = finish_child(child);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(received.size(), wanted);
+    struct stat after;
+    ASSERT_EQ(lstat(fifo.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode)) << "the pipe is written, not replaced";
+    EXPECT_EQ(names_in(directory.path), std::vector<std::string>{"video"});
+}
+
+TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
+{
+    const int skip = 40;
+    const std::vector<frame> expected = reference_frames(skip, 2);
+    const struct {
+        const char* scale;
+        int across, down;
+    } scales[] = {{"1", 1, 1}, {"2", 2, 2}, {"3", 3, 3}, {"4", 4, 4}, {"aspect", 5, 6}};
+    for (const auto& s : scales) {
+        const std::string label = std::string("--scale ") + s.scale;
+        const std::vector<std::string> common = {"--frames", "2", "--skip", std::to_string(skip), "--scale", s.scale};
+        scratch_directory directory;
+
+        std::vector<std::string> arguments = common;
+        arguments.insert(arguments.end(), {"-o", "clip.gif"});
+        child_result result = capture(arguments, directory.path);
+        ASSERT_EQ(result.status, 0) << label << ": " << result.err;
+        const gif_contents gif = read_gif(directory.path / "clip.gif");
+        ASSERT_TRUE(gif.ok) << label << ": " << gif.error;
+        EXPECT_EQ(gif.width, 320 * s.across) << label;
+        EXPECT_EQ(gif.height, 200 * s.down) << label;
+        ASSERT_EQ(gif.images.size(), 1u) << label;
+        EXPECT_EQ(gif.images[0].width, 320 * s.across) << label;
+        EXPECT_TRUE(scaled_picture_equals(expected[0], gif.images[0].pixels, s.across, s.down, "gif-scale-" + std::string(s.scale)));
+
+        arguments = common;
+        arguments.insert(arguments.end(), {"--format", "png", "-o", "shot"});
+        result = capture(arguments, directory.path);
+        ASSERT_EQ(result.status, 0) << label << ": " << result.err;
+        for (int n = 0; n < 2; ++n) {
+            const png_contents png = read_png(directory.path / ("shot-0000" + std::to_string(n) + ".png"));
+            ASSERT_TRUE(png.ok) << label;
+            EXPECT_EQ(png.width, 320u * static_cast<unsigned>(s.across)) << label;
+            EXPECT_EQ(png.height, 200u * static_cast<unsigned>(s.down)) << label;
+            // Repeated 5 across and 6 down the pixels come out square.
+            EXPECT_EQ(png.phys_x, s.across == s.down ? 6u : 1u) << label;
+            EXPECT_EQ(png.phys_y, s.across == s.down ? 5u : 1u) << label;
+            EXPECT_TRUE(scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, s.across, s.down,
+                                              "png-scale-" + std::string(s.scale) + "-" + std::to_string(n)));
+        }
+
+        arguments = common;
+        arguments.insert(arguments.end(), {"--format", "raw"});
+        result = capture(arguments, directory.path);
+        ASSERT_EQ(result.status, 0) << label << ": " << result.err;
+        const std::size_t frame_bytes = static_cast<std::size_t>(192000 * s.across * s.down);
+        ASSERT_EQ(result.out.size(), 2 * frame_bytes) << label;
+        for (std::size_t n = 0; n < 2; ++n)
+            EXPECT_TRUE(scaled_rgb_equals(expected[n], reinterpret_cast<const std::uint8_t*>(result.out.data()) + n * frame_bytes,
+                                          s.across, s.down, "raw-scale-" + std::string(s.scale)));
+    }
+}
+
+// --- failures -----------------------------------------------------------------
+
+TEST(CaptureFailure, AWriteThatFailsEndsTheCaptureWithItsReason)
+{
+    for (const char* format : {"gif", "raw"}) {
+        scratch_directory directory;
+        const child_result result = capture({"--format", format, "--frames", "40", "-o", "/dev/full"}, directory.path);
+        EXPECT_EQ(result.status, 1) << format;
+        EXPECT_EQ(result.err, "intro-capture: cannot write /dev/full: No space left on device\n") << format;
+        EXPECT_TRUE(names_in(directory.path).empty()) << format;
+    }
+}
+
+TEST(CaptureFailure, APngThatCannotBeWrittenStopsTheSequenceThere)
+{
+    scratch_directory directory;
+    fs::create_directory(directory.path / "shot-00002.png");
+    const child_result result = capture({"--format", "png", "--frames", "4", "-o", "shot"}, directory.path);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "intro-capture: cannot write shot-00002.png: Is a directory\n");
+    EXPECT_EQ(names_in(directory.path), (std::vector<std::string>{"shot-00000.png", "shot-00001.png", "shot-00002.png"}))
+        << "the frames before it complete, no temporary file, nothing after it";
+    EXPECT_TRUE(read_png(directory.path / "shot-00001.png").ok);
+}
+
+TEST(CaptureFailure, AnInterruptedCaptureLeavesTheEarlierFileAndNoTemporaryOne)
+{
+    const struct {
+        int signal_number;
+        const char* format;
+        const char* name;
+    } table[] = {{SIGINT, "gif", "clip.gif"}, {SIGTERM, "gif", "clip.gif"}, {SIGTERM, "raw", "clip.rgb"}, {SIGINT, "raw", "clip.rgb"}};
+    for (const auto& row : table) {
+        const std::string label = std::string(row.format) + " on signal " + std::to_string(row.signal_number);
+        scratch_directory directory;
+        write_file(directory.path / row.name, "an earlier capture\n");
+        child_process child =
+            start_child(program, {"--format", row.format, "--frames", "10000000", "-o", row.name}, directory.path);
+
+        // Wait until the capture is well under way, its temporary file beside the old one.
+        bool under_way = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!under_way && std::chrono::steady_clock::now() < deadline) {
+            for (const auto& entry : fs::directory_iterator(directory.path)) {
+                std::error_code error;
+                if (entry.path().filename().string().starts_with(std::string(".") + row.name + ".") &&
+                    fs::file_size(entry.path(), error) > 300'000)
+                    under_way = true;
+            }
+            if (!under_way)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        kill(child.pid, row.signal_number);
+        const bool ended = child_ends_within(child, std::chrono::seconds(60));
+        if (!ended)
+            kill(child.pid, SIGKILL);
+        const child_result result = finish_child(child);
+        EXPECT_TRUE(ended) << label << ": the signal ends the capture";
+        EXPECT_TRUE(under_way) << label;
+        EXPECT_EQ(result.signal, row.signal_number) << label << ": ended by the signal, status " << result.status;
+        EXPECT_EQ(result.err, "") << label;
+        EXPECT_EQ(names_in(directory.path), std::vector<std::string>{row.name}) << label;
+        EXPECT_EQ(file_contents(directory.path / row.name), "an earlier capture\n") << label;
+    }
+}
+
+} // namespace
