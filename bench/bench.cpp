@@ -1,7 +1,8 @@
 // The frame's work, timed piece by piece and side by side: the forms of the
 // filter, the two-instruction dependence chain they stand against, the text,
-// the palette conversion and one whole frame without the display, each next
-// to the plain way of doing it. After the usual output a table gives every
+// the palette conversions (to 32-bit pixels for the desktop, to 24-bit RGB for
+// the capture) and one whole frame without the display, each next to the
+// plain way of doing it. After the usual output a table gives every
 // median as time per call and against one plain filter pass.
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,32 @@ void naive_frame_to_argb(const std::uint8_t* frame_indices, const std::uint32_t*
 {
     for (int i = 0; i < frame_size; ++i)
         pixels[i] = table[frame_indices[i]];
+}
+
+const std::uint8_t* ramp_rgb24()
+{
+    static const auto table = [] {
+        std::uint8_t levels[768];
+        for (int i = 0; i < 256; ++i) {
+            levels[3 * i] = static_cast<std::uint8_t>(i >> 3);
+            levels[3 * i + 1] = static_cast<std::uint8_t>(i >> 2);
+            levels[3 * i + 2] = static_cast<std::uint8_t>(i >> 2);
+        }
+        std::vector<std::uint8_t> rgb(768);
+        palette_to_rgb24(levels, rgb.data());
+        return rgb;
+    }();
+    return table.data();
+}
+
+void naive_frame_to_rgb24(const std::uint8_t* frame_indices, const std::uint8_t* table, std::uint8_t* pixels)
+{
+    for (int i = 0; i < frame_size; ++i) {
+        const std::uint8_t* entry = table + 3 * frame_indices[i];
+        pixels[3 * i + 0] = entry[0];
+        pixels[3 * i + 1] = entry[1];
+        pixels[3 * i + 2] = entry[2];
+    }
 }
 
 // The scene's four lines drawn pixel by pixel through put_pixel, every
@@ -216,6 +243,17 @@ void conversion(benchmark::State& state)
     }
 }
 
+template <void (*convert)(const std::uint8_t*, const std::uint8_t*, std::uint8_t*)>
+void rgb24_conversion(benchmark::State& state)
+{
+    const frame f = warm_buffer();
+    std::vector<std::uint8_t> pixels(3 * frame_size);
+    for (auto _ : state) {
+        convert(f.data(), ramp_rgb24(), pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // The frame loop's work for one frame, all but present_frame: the scene, the
 // filter, the bottom band and the conversion a true-colour display needs.
 template <void (*draw)(std::uint8_t*), void (*pass)(std::uint8_t*), void (*convert)(const std::uint8_t*, const std::uint32_t*, std::uint32_t*)>
@@ -299,6 +337,8 @@ BENCHMARK(text)->Name("text/scene_lines")->Unit(benchmark::kMicrosecond);
 BENCHMARK(text_per_pixel)->Name("text/scene_lines_per_pixel")->Unit(benchmark::kMicrosecond);
 BENCHMARK(conversion<frame_to_argb>)->Name("palette/frame_to_argb")->Unit(benchmark::kMicrosecond);
 BENCHMARK(conversion<naive_frame_to_argb>)->Name("palette/naive_loop")->Unit(benchmark::kMicrosecond);
+BENCHMARK(rgb24_conversion<frame_to_rgb24>)->Name("palette/frame_to_rgb24")->Unit(benchmark::kMicrosecond);
+BENCHMARK(rgb24_conversion<naive_frame_to_rgb24>)->Name("palette/rgb24_naive_loop")->Unit(benchmark::kMicrosecond);
 BENCHMARK(whole_frame<scene_draw, smear_decay, frame_to_argb>)->Name("frame/fast")->Unit(benchmark::kMicrosecond);
 BENCHMARK(whole_frame<scene_draw, smear_decay_plain, naive_frame_to_argb>)
     ->Name("frame/plain_filter_naive_conversion")

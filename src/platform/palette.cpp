@@ -39,12 +39,32 @@ void palette_to_rgb24(const std::uint8_t* levels, std::uint8_t* table)
         table[i] = level_to_8bit(levels[i]);
 }
 
+// Eight bytes at p, the lowest first.
+static void put_little_word(std::uint8_t* p, std::uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &word, sizeof word);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            p[i] = static_cast<std::uint8_t>(word >> (8 * i));
+    }
+}
+
+// Eight pixels are 24 bytes, three whole words: each entry is first made one
+// word, red in its low byte, and the words of eight pixels are spliced from
+// them, instead of storing every byte on its own.
 void frame_to_rgb24(const std::uint8_t* frame, const std::uint8_t* table, std::uint8_t* pixels)
 {
-    for (int i = 0; i < 320 * 200; ++i) {
-        const std::uint8_t* entry = table + 3 * frame[i];
-        pixels[3 * i + 0] = entry[0];
-        pixels[3 * i + 1] = entry[1];
-        pixels[3 * i + 2] = entry[2];
+    std::uint64_t entry[256];
+    for (int i = 0; i < 256; ++i)
+        entry[i] = std::uint64_t{table[3 * i]} | std::uint64_t{table[3 * i + 1]} << 8 | std::uint64_t{table[3 * i + 2]} << 16;
+    for (int i = 0; i < 320 * 200; i += 8) {
+        const std::uint8_t* f = frame + i;
+        const std::uint64_t e0 = entry[f[0]], e1 = entry[f[1]], e2 = entry[f[2]], e3 = entry[f[3]];
+        const std::uint64_t e4 = entry[f[4]], e5 = entry[f[5]], e6 = entry[f[6]], e7 = entry[f[7]];
+        std::uint8_t* out = pixels + 3 * i;
+        put_little_word(out, e0 | e1 << 24 | e2 << 48);
+        put_little_word(out + 8, e2 >> 16 | e3 << 8 | e4 << 32 | e5 << 56);
+        put_little_word(out + 16, e5 >> 8 | e6 << 16 | e7 << 40);
     }
 }
