@@ -1,9 +1,9 @@
-// Xlib's own handler for a broken connection prints one or two lines of its
-// own, in its own words and depending on how the server went (a reset or a
-// shutdown), and then calls exit(), whose exit-time work may try the dead
-// connection again. Ours says it in one line, as the failures at start do,
-// and ends at once: nothing can be released through a connection that is gone,
-// and the program holds nothing else that outlives it.
+// Xlib's own handler for a broken connection prints one line or two in its
+// own words, which depend on how the connection broke, and then calls exit(),
+// whose exit-time work may try the dead connection again. Ours says it in one
+// line, as the failures at start do, and ends at once: nothing can be released
+// through a connection that is gone, and the program holds nothing else that
+// outlives it.
 #include "lost_display.h"
 
 #include <SDL.h> // SDL_VIDEO_DRIVER_X11, where SDL has the x11 driver
