@@ -40,10 +40,10 @@ def check(condition, message):
 
 # ---- Processes ---------------------------------------------------------------
 
-def start_xvfb(folder):
+def start_xvfb(folder, log_name="xvfb.log"):
     """Xvfb on a display it picks itself; returns the process and ':N'."""
     read_end, write_end = os.pipe()
-    log_path = os.path.join(folder, "xvfb.log")
+    log_path = os.path.join(folder, log_name)
     with open(log_path, "wb") as log:
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
@@ -84,15 +84,25 @@ def default_signals():
     signal.signal(signal.SIGTERM, signal.SIG_DFL)
 
 
-class Intro:
-    """One run of the program, its output kept in files."""
+STDIN_CLOSED = "closed"
 
-    def __init__(self, path, env, folder, name):
+
+def closed_stdin_and_default_signals():
+    os.close(0)
+    default_signals()
+
+
+class Intro:
+    """One run of the program, its output kept in files. Its standard input is
+    /dev/null, or a file descriptor, or STDIN_CLOSED for none at all."""
+
+    def __init__(self, path, env, folder, name, stdin=subprocess.DEVNULL):
         self.out_path = os.path.join(folder, name + ".out")
         self.err_path = os.path.join(folder, name + ".err")
+        closed = stdin == STDIN_CLOSED
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.process = subprocess.Popen([path], env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                            preexec_fn=default_signals)
+            self.process = subprocess.Popen([path], env=env, stdin=None if closed else stdin, stdout=out, stderr=err,
+                                            preexec_fn=closed_stdin_and_default_signals if closed else default_signals)
 
     def printed(self):
         with open(self.out_path, "rb") as out, open(self.err_path, "rb") as err:
@@ -236,24 +246,25 @@ class Harness:
         self.env = env
         self.runs = 0
 
-    def start(self, env=None):
+    def start(self, env=None, stdin=subprocess.DEVNULL):
         self.runs += 1
-        return Intro(self.intro_path, self.env if env is None else env, self.folder, f"run{self.runs}")
+        return Intro(self.intro_path, self.env if env is None else env, self.folder, f"run{self.runs}", stdin)
 
-    def window_of(self, intro):
+    def window_of(self, intro, env=None):
         """Waits until the intro's window is visible and has shown a first frame."""
+        env = self.env if env is None else env
         deadline = time.monotonic() + 60 * self.slowness
         window = None
         while window is None:
             check(intro.running(), "ended before its window showed: %r" % (intro.printed(),))
             check(time.monotonic() < deadline, "no visible window")
-            found = run(["xdotool", "search", "--onlyvisible", "--name", "^intro$"], self.env).stdout.split()
+            found = run(["xdotool", "search", "--onlyvisible", "--name", "^intro$"], env).stdout.split()
             if found:
                 window = found[0].decode()
             else:
                 time.sleep(0.05)
         while True:
-            shot = screenshot(self.env)
+            shot = screenshot(env)
             if any(shot.at(x, y) == PALETTE[255] for x in range(4) for y in range(SCREEN_HEIGHT // 2)):
                 return window
             check(intro.running(), "ended before its first frame")
@@ -370,25 +381,16 @@ class Harness:
             stop(intro.process)
 
 
-def main():
-    if len(sys.argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    slowness = float(sys.argv[3]) if len(sys.argv) == 4 else 1.0
+def run_cases(intro_path, closer_path, slowness, cases_of):
+    """A shared Xvfb screen and the harness on it, then each of
+    cases_of(harness), a list of (name, function that gives a detail or raises
+    Failure). Returns the exit status."""
     passed, failed = 0, 0
     with tempfile.TemporaryDirectory(prefix="intro_e2e_") as folder:
         xvfb, display = start_xvfb(folder)
         try:
-            harness = Harness(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), slowness, display, folder)
-            cases = [
-                ("picture, lone modifiers, then a key", harness.picture_modifiers_and_key),
-                ("hidden, shown, resized, then SIGTERM", harness.hidden_resized_then_sigterm),
-                ("close request from the window manager", harness.close_request),
-                ("SIGINT", harness.sigint),
-                ("no display", harness.no_display),
-                ("offscreen driver asked for", harness.offscreen_when_asked),
-            ]
-            for name, case in cases:
+            harness = Harness(intro_path, closer_path, slowness, display, folder)
+            for name, case in cases_of(harness):
                 try:
                     detail = case()
                     passed += 1
@@ -400,6 +402,25 @@ def main():
             stop(xvfb)
     print(f"{passed} passed, {failed} failed")
     return 1 if failed else 0
+
+
+def cases_of(harness):
+    return [
+        ("picture, lone modifiers, then a key", harness.picture_modifiers_and_key),
+        ("hidden, shown, resized, then SIGTERM", harness.hidden_resized_then_sigterm),
+        ("close request from the window manager", harness.close_request),
+        ("SIGINT", harness.sigint),
+        ("no display", harness.no_display),
+        ("offscreen driver asked for", harness.offscreen_when_asked),
+    ]
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        print(__doc__, file=sys.stderr)
+        return 2
+    slowness = float(sys.argv[3]) if len(sys.argv) == 4 else 1.0
+    return run_cases(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), slowness, cases_of)
 
 
 if __name__ == "__main__":

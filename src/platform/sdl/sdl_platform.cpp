@@ -14,6 +14,7 @@
 #include "frame_clock.h"
 #include "keys.h"
 #include "letterbox.h"
+#include "lost_display.h"
 #include "palette.h"
 #include "platform.h"
 
@@ -133,6 +134,7 @@ void open_window()
         fail_to_start("cannot start SDL");
     if (driver_draws_nowhere(SDL_GetCurrentVideoDriver()))
         fail_to_start("cannot open a window", "no display found");
+    end_on_lost_display(SDL_GetCurrentVideoDriver());
 
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
