@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include <bit>
 #include <cstring>
 
 #include "../platform/platform.h"
@@ -27,23 +28,34 @@ void put_pixel(std::uint8_t* buffer, std::int16_t x, std::int16_t y, std::uint8_
 
 namespace {
 
-// Byte i is 0xff where bit 7 - i of the index is set: bitmap bits in pixel order.
-constexpr auto single_masks = [] {
-    struct { std::uint8_t bytes[256][8]; } table{};
-    for (int bits = 0; bits < 256; ++bits)
-        for (int i = 0; i < 8; ++i)
-            table.bytes[bits][i] = (bits & (0x80 >> i)) ? 0xff : 0x00;
-    return table;
-}();
+// A word whose byte i, in memory order, is 0xff where the bit for pixel i is
+// set. select holds that bit in byte i; bits is copied into every byte, each
+// byte keeps its own bit, and adding 0x7f carries a set one into the byte's
+// top bit, which then becomes a whole byte. Computed, not looked up, so that
+// the tables do not weigh on the DOS build.
+constexpr std::uint64_t spread_mask(std::uint64_t bits, std::uint64_t select)
+{
+    const std::uint64_t kept = (bits * 0x0101010101010101ull) & select;
+    return (((kept + 0x7f7f7f7f7f7f7f7full) & 0x8080808080808080ull) >> 7) * 0xff;
+}
 
-// The same for four bits at double width: bytes 2i and 2i + 1 for bit 3 - i.
-constexpr auto double_masks = [] {
-    struct { std::uint8_t bytes[16][8]; } table{};
-    for (int bits = 0; bits < 16; ++bits)
-        for (int i = 0; i < 8; ++i)
-            table.bytes[bits][i] = (bits & (0x8 >> (i / 2))) ? 0xff : 0x00;
-    return table;
-}();
+constexpr bool little_endian = std::endian::native == std::endian::little;
+
+// Pixel i of a row shows bit 7 - i.
+constexpr std::uint64_t single_mask(std::uint8_t bits)
+{
+    return spread_mask(bits, little_endian ? 0x0102040810204080ull : 0x8040201008040201ull);
+}
+
+// Pixels 2i and 2i + 1 of a doubled half row show bit 3 - i of a nibble.
+constexpr std::uint64_t double_mask(std::uint8_t nibble)
+{
+    return spread_mask(nibble, little_endian ? 0x0101020204040808ull : 0x0808040402020101ull);
+}
+
+static_assert(single_mask(0x81) == (little_endian ? 0xff000000000000ffull : 0xff000000000000ffull));
+static_assert(single_mask(0x40) == (little_endian ? 0x000000000000ff00ull : 0x00ff000000000000ull));
+static_assert(double_mask(0x8) == (little_endian ? 0x000000000000ffffull : 0xffff000000000000ull));
 
 // Eight bytes as one word. A freestanding build makes std::memcpy a call;
 // the builtin becomes plain loads and stores.
@@ -57,11 +69,10 @@ inline void copy8(void* to, const void* from)
 }
 
 // Sets the eight bytes at p to ink where mask is 0xff, leaving the others.
-inline void merge8(std::uint8_t* p, const std::uint8_t* mask_bytes, std::uint64_t ink)
+inline void merge8(std::uint8_t* p, std::uint64_t mask, std::uint64_t ink)
 {
-    std::uint64_t old, mask;
+    std::uint64_t old;
     copy8(&old, p);
-    copy8(&mask, mask_bytes);
     old = (old & ~mask) | (ink & mask);
     copy8(p, &old);
 }
@@ -132,7 +143,7 @@ void draw_glyph(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, std::in
         std::uint8_t* cell = buffer + y * frame_width + x;
         for (int j = 0; j < 8; ++j, cell += frame_width)
             if (rows[j])
-                merge8(cell, single_masks.bytes[rows[j]], ink);
+                merge8(cell, single_mask(rows[j]), ink);
     } else if (!wholly_outside(x, y, 8)) {
         draw_glyph_clipped(buffer, rows, x, y, colour);
         return;
@@ -153,8 +164,8 @@ void draw_glyph_double(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, 
             const std::uint8_t bits = rows[j];
             if (!bits)
                 continue;
-            const std::uint8_t* left = double_masks.bytes[bits >> 4];
-            const std::uint8_t* right = double_masks.bytes[bits & 0x0f];
+            const std::uint64_t left = double_mask(static_cast<std::uint8_t>(bits >> 4));
+            const std::uint64_t right = double_mask(bits & 0x0f);
             merge8(cell, left, ink);
             merge8(cell + 8, right, ink);
             merge8(cell + frame_width, left, ink);

@@ -7,16 +7,17 @@
 #include "../render/render.h"
 #include "scene.h"
 
-// Entry i: red i >> 3, green and blue i >> 2, a ramp from black to light cyan.
-static constexpr auto ramp_palette = [] {
-    struct { std::uint8_t levels[256 * 3]; } table{};
+// Entry i: red i >> 3, green and blue i >> 2, a ramp from black to light
+// cyan. Filled when needed rather than kept as a table: the DOS build would
+// carry its 768 bytes.
+static void fill_ramp_palette(std::uint8_t* levels)
+{
     for (int i = 0; i < 256; ++i) {
-        table.levels[3 * i + 0] = static_cast<std::uint8_t>(i >> 3);
-        table.levels[3 * i + 1] = static_cast<std::uint8_t>(i >> 2);
-        table.levels[3 * i + 2] = static_cast<std::uint8_t>(i >> 2);
+        levels[3 * i + 0] = static_cast<std::uint8_t>(i >> 3);
+        levels[3 * i + 1] = static_cast<std::uint8_t>(i >> 2);
+        levels[3 * i + 2] = static_cast<std::uint8_t>(i >> 2);
     }
-    return table;
-}();
+}
 
 static constexpr int bottom_band = frame_size - 2 * frame_width; // rows 198 and 199
 
@@ -31,7 +32,9 @@ void run_intro()
         return; // stop before the display has been touched
 
     set_display_mode(graphics_mode);
-    load_palette(ramp_palette.levels);
+    std::uint8_t ramp_palette[256 * 3];
+    fill_ramp_palette(ramp_palette);
+    load_palette(ramp_palette);
     std::memset(work_buffer, 0, frame_size);
 
     while (!key_waiting()) {
