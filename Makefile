@@ -34,15 +34,15 @@ dos-run: dos
 	cmake --build $(BUILD) --target dos-run
 
 # Each fuzz target for FUZZ_SECONDS seconds, starting from its committed
-# corpus; what it finds new goes to build/fuzz/found/, crashes to build/fuzz/.
+# corpus; what it finds new goes to build/libfuzzer/found/, crashes to build/libfuzzer/.
 fuzz:
 	@scripts/install-deps.sh fuzz
-	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON
-	cmake --build build/fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	cmake -S . -B build/libfuzzer -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON
+	cmake --build build/libfuzzer -j $(JOBS) --target $(FUZZ_TARGETS)
 	@for t in $(FUZZ_TARGETS); do \
-	  mkdir -p build/fuzz/found/$$t && \
-	  build/fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=build/fuzz/$$t- build/fuzz/found/$$t fuzz/corpus/$$t || exit 1; \
+	  mkdir -p build/libfuzzer/found/$$t && \
+	  build/libfuzzer/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=build/libfuzzer/$$t- build/libfuzzer/found/$$t fuzz/corpus/$$t || exit 1; \
 	done
 
 # Benchmarks in a build of their own, as the program is built (RelWithDebInfo).
