@@ -53,7 +53,7 @@ constexpr std::uint64_t double_mask(std::uint8_t nibble)
     return spread_mask(nibble, little_endian ? 0x0101020204040808ull : 0x0808040402020101ull);
 }
 
-static_assert(single_mask(0x81) == (little_endian ? 0xff000000000000ffull : 0xff000000000000ffull));
+static_assert(single_mask(0x81) == 0xff000000000000ffull); // the same in either byte order
 static_assert(single_mask(0x40) == (little_endian ? 0x000000000000ff00ull : 0x00ff000000000000ull));
 static_assert(double_mask(0x8) == (little_endian ? 0x000000000000ffffull : 0xffff000000000000ull));
 
