@@ -4,6 +4,10 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = draw_fuzz capture_options_fuzz
+# The cross builds (browser, Windows) are tested once by `make test`;
+# CROSS=0 leaves them out, as the sanitizer build in CI does.
+CROSS ?= 1
+CROSS_TESTS =
 
 .PHONY: all deps build test bench run install dos dos-run fuzz clean
 
@@ -18,6 +22,9 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+ifeq ($(CROSS),1)
+	$(if $(strip $(CROSS_TESTS)),$(MAKE) $(CROSS_TESTS))
+endif
 
 run: build
 	$(BUILD)/src/platform/sdl/intro
