@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 # As root it runs apt-get; otherwise it names what to install and stops.
-# Arguments name extra groups: bench, fuzz.
+# Arguments name extra groups: bench, fuzz, windows.
 set -euo pipefail
 
 packages=(
@@ -18,6 +18,8 @@ for group in "$@"; do
   case "$group" in
     bench) packages+=(libbenchmark-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    # The Windows build (scripts/windows-deps.sh), its tests under Wine, its zip.
+    windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ninja-build wine wine64 zip unzip) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
