@@ -5,11 +5,10 @@
 
 #include "capture_writers.h"
 #include "palette.h"
+#include "platform.h"
 
 namespace {
 
-constexpr int width = 320;
-constexpr int height = 200;
 
 // The time written frame n appears, in hundredths of a second from the first,
 // rounded to the nearest: n * 100 / 70.086.
@@ -41,7 +40,8 @@ int write_header(gif_capture& capture, const std::uint8_t* levels)
         return ENOMEM;
     GifFileType* gif = capture.gif;
     EGifSetGifVersion(gif, true);
-    const int put = EGifPutScreenDesc(gif, width * capture.scale.across, height * capture.scale.down, 8, 0, map);
+    const int put =
+        EGifPutScreenDesc(gif, frame_width * capture.scale.across, frame_height * capture.scale.down, 8, 0, map);
     GifFreeMapObject(map);
     if (put != GIF_OK)
         return failure(capture, gif->Error);
@@ -76,7 +76,7 @@ int gif_open(gif_capture& capture, const std::string& path, std::int64_t frames_
 {
     capture.frames_total = frames_total;
     capture.scale = scale;
-    capture.row.resize(static_cast<std::size_t>(width * scale.across));
+    capture.row.resize(static_cast<std::size_t>(frame_width * scale.across));
     if (const int error = output_open(capture.file, path))
         return error;
     int gif_error = 0;
@@ -103,11 +103,11 @@ int gif_frame(gif_capture& capture, const std::uint8_t* frame, std::int64_t writ
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_size), extension) != GIF_OK)
         return failure(capture, gif->Error);
 
-    const int out_width = width * capture.scale.across;
-    if (EGifPutImageDesc(gif, 0, 0, out_width, height * capture.scale.down, false, nullptr) != GIF_OK)
+    const int out_width = frame_width * capture.scale.across;
+    if (EGifPutImageDesc(gif, 0, 0, out_width, frame_height * capture.scale.down, false, nullptr) != GIF_OK)
         return failure(capture, gif->Error);
-    for (int y = 0; y < height; ++y) {
-        repeat_pixels(frame + y * width, width, 1, capture.scale.across, capture.row.data());
+    for (int y = 0; y < frame_height; ++y) {
+        repeat_pixels(frame + y * frame_width, frame_width, 1, capture.scale.across, capture.row.data());
         for (int r = 0; r < capture.scale.down; ++r)
             if (EGifPutLine(gif, capture.row.data(), out_width) != GIF_OK)
                 return failure(capture, gif->Error);

@@ -6,11 +6,10 @@
 
 #include "capture_writers.h"
 #include "palette.h"
+#include "platform.h"
 
 namespace {
 
-constexpr int width = 320;
-constexpr int height = 200;
 
 void write_to_file(png_structp png, png_bytep bytes, png_size_t size)
 {
@@ -26,10 +25,11 @@ bool write_png(png_structp png, png_infop info, png_capture& capture, const std:
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    const int out_width = width * capture.scale.across;
+    const int out_width = frame_width * capture.scale.across;
     png_set_write_fn(png, &capture.file, write_to_file, flush_nothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(out_width), static_cast<png_uint_32>(height * capture.scale.down), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(out_width),
+                 static_cast<png_uint_32>(frame_height * capture.scale.down), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, 256);
     // Pixels per unit across and down: the intro's pixels are 5 wide to 6
     // tall (320x200 shown at 4:3); repeated 5 across and 6 down they are square.
@@ -39,8 +39,8 @@ bool write_png(png_structp png, png_infop info, png_capture& capture, const std:
         png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        repeat_pixels(frame + y * width, width, 1, capture.scale.across, capture.row.data());
+    for (int y = 0; y < frame_height; ++y) {
+        repeat_pixels(frame + y * frame_width, frame_width, 1, capture.scale.across, capture.row.data());
         for (int r = 0; r < capture.scale.down; ++r)
             png_write_row(png, capture.row.data());
     }
@@ -78,7 +78,7 @@ int png_open(png_capture& capture, const std::string& prefix, std::int64_t frame
     capture.prefix = prefix;
     capture.frames_total = frames_total;
     capture.scale = scale;
-    capture.row.resize(static_cast<std::size_t>(width * scale.across));
+    capture.row.resize(static_cast<std::size_t>(frame_width * scale.across));
     return open_frame_file(capture, 0);
 }
 
