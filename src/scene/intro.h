@@ -1,3 +1,5 @@
 #pragma once
 
-void run_intro();  // the entry routine's work: start-up, frame loop, end
+// The entry routine's work: start-up, frame loop, end. False when the frame
+// buffer could not be allocated; the display has not been touched then.
+bool run_intro();

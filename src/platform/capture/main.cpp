@@ -29,13 +29,13 @@ int main(int argc, char** argv)
 
     remove_temporary_file_on_signal();
     capture_configure(options, isatty(STDERR_FILENO) != 0);
-    run_intro();
+    if (!run_intro()) {
+        std::fputs("intro-capture: not enough memory for the frame buffer\n", stderr);
+        return 1;
+    }
 
     const capture_outcome outcome = capture_result();
-    if (!outcome.message.empty()) {
+    if (!outcome.message.empty())
         std::fprintf(stderr, "intro-capture: %s\n", outcome.message.c_str());
-        if (outcome.show_usage)
-            std::fprintf(stderr, "%s\n", capture_usage());
-    }
     return outcome.status;
 }

@@ -1,10 +1,23 @@
 #include <algorithm>
+#include <vector>
 
 #include "capture_writers.h"
+#include "output_file.h"
 #include "palette.h"
 #include "platform.h"
 
-int raw_open(raw_capture& capture, const std::string& path, capture_scale scale)
+namespace {
+
+struct raw_capture {
+    output_file file;
+    capture_scale scale = {1, 1};
+    std::vector<std::uint8_t> rgb;    // one frame at its own size
+    std::vector<std::uint8_t> scaled; // one frame at the output size
+};
+
+raw_capture capture;
+
+int raw_open(const std::string& path, std::int64_t, capture_scale scale)
 {
     capture.scale = scale;
     capture.rgb.resize(frame_size * 3);
@@ -13,7 +26,7 @@ int raw_open(raw_capture& capture, const std::string& path, capture_scale scale)
     return output_open(capture.file, path);
 }
 
-int raw_frame(raw_capture& capture, const std::uint8_t* frame, const std::uint8_t* table)
+int raw_frame(const std::uint8_t* frame, std::int64_t, const std::uint8_t* table)
 {
     frame_to_rgb24(frame, table, capture.rgb.data());
     if (capture.scaled.empty()) {
@@ -33,6 +46,12 @@ int raw_frame(raw_capture& capture, const std::uint8_t* frame, const std::uint8_
     return capture.file.error;
 }
 
-int raw_finish(raw_capture& capture) { return output_commit(capture.file); }
+int raw_finish() { return output_commit(capture.file); }
 
-void raw_abandon(raw_capture& capture) { output_abandon(capture.file); }
+void raw_abandon() { output_abandon(capture.file); }
+
+const std::string& raw_file_path() { return capture.file.path; }
+
+} // namespace
+
+const capture_writer raw_writer = {raw_open, raw_frame, raw_finish, raw_abandon, raw_file_path};
