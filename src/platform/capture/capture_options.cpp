@@ -74,9 +74,25 @@ std::string quoted(std::string_view text)
     return out + "'";
 }
 
-// Each option's value read into the options: "" when it is good, else the
-// message without the program's name.
-using read_value = std::string (*)(capture_options& options, std::string_view name, std::string_view value);
+// The entry of table called name, or nullptr.
+template <typename Entry, std::size_t count>
+const Entry* find_named(const Entry (&table)[count], std::string_view name)
+{
+    for (const Entry& entry : table)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
+
+// An option, with its value if it takes one, read into the options: "" when
+// it is good, else the message without the program's name.
+using read_option = std::string (*)(capture_options& options, std::string_view name, std::string_view value);
+
+std::string read_help(capture_options& options, std::string_view, std::string_view)
+{
+    options.help = true;
+    return {};
+}
 
 // --frames and --skip: a count of frames from low to capture_max_frames.
 std::string read_count(const char* name, std::int64_t low, std::string_view value, std::int64_t& count)
@@ -111,12 +127,11 @@ constexpr format_name formats[] = {
 
 std::string read_format(capture_options& options, std::string_view, std::string_view value)
 {
-    for (const format_name& f : formats)
-        if (value == f.name) {
-            options.format = f.format;
-            return {};
-        }
-    return "unknown format " + quoted(value) + ": gif, png or raw";
+    const format_name* format = find_named(formats, value);
+    if (format == nullptr)
+        return "unknown format " + quoted(value) + ": gif, png or raw";
+    options.format = format->format;
+    return {};
 }
 
 struct scale_name {
@@ -128,12 +143,11 @@ constexpr scale_name scales[] = {{"1", {1, 1}}, {"2", {2, 2}}, {"3", {3, 3}}, {"
 
 std::string read_scale(capture_options& options, std::string_view, std::string_view value)
 {
-    for (const scale_name& s : scales)
-        if (value == s.name) {
-            options.scale = s.scale;
-            return {};
-        }
-    return "unknown scale " + quoted(value) + ": 1, 2, 3, 4 or aspect";
+    const scale_name* scale = find_named(scales, value);
+    if (scale == nullptr)
+        return "unknown scale " + quoted(value) + ": 1, 2, 3, 4 or aspect";
+    options.scale = scale->scale;
+    return {};
 }
 
 std::string read_path(capture_options& options, std::string_view name, std::string_view value)
@@ -144,24 +158,23 @@ std::string read_path(capture_options& options, std::string_view name, std::stri
     return {};
 }
 
-// Every option that takes a value, under each of its names.
+// Every option under each of its names.
 struct option_rule {
     std::string_view name;
-    read_value read;
+    bool takes_value;
+    read_option read;
 };
 
-constexpr option_rule options_with_values[] = {
-    {"--frames", read_frames}, {"--skip", read_skip}, {"--format", read_format},
-    {"--scale", read_scale},   {"-o", read_path},     {"--output", read_path},
+constexpr option_rule option_rules[] = {
+    {"-h", false, read_help},
+    {"--help", false, read_help},
+    {"--frames", true, read_frames},
+    {"--skip", true, read_skip},
+    {"--format", true, read_format},
+    {"--scale", true, read_scale},
+    {"-o", true, read_path},
+    {"--output", true, read_path},
 };
-
-const option_rule* find_option(std::string_view name)
-{
-    for (const option_rule& rule : options_with_values)
-        if (name == rule.name)
-            return &rule;
-    return nullptr;
-}
 
 } // namespace
 
@@ -190,14 +203,7 @@ capture_parse_result parse_capture_options(int argc, const char* const* argv)
             }
         }
 
-        if (name == "-h" || name == "--help") {
-            if (inline_value.given)
-                return failure("option " + quoted(name) + " takes no value");
-            options.help = true;
-            continue;
-        }
-
-        const option_rule* rule = find_option(name);
+        const option_rule* rule = find_named(option_rules, name);
         if (rule == nullptr) {
             if (argument.size() > 1 && argument[0] == '-')
                 return failure("unknown option " + quoted(name));
@@ -205,7 +211,10 @@ capture_parse_result parse_capture_options(int argc, const char* const* argv)
         }
 
         std::string_view value = inline_value.text;
-        if (!inline_value.given) {
+        if (!rule->takes_value) {
+            if (inline_value.given)
+                return failure("option " + quoted(name) + " takes no value");
+        } else if (!inline_value.given) {
             if (i + 1 >= argc || argv[i + 1] == nullptr)
                 return failure("option " + quoted(name) + " needs a value");
             value = argv[++i];
