@@ -24,12 +24,12 @@ static constexpr int bottom_band = frame_size - 2 * frame_width; // rows 198 and
 // The one allocation, made on the first run and held until the process ends.
 static std::uint8_t* work_buffer = nullptr;
 
-bool run_intro()
+void run_intro()
 {
     if (work_buffer == nullptr)
         work_buffer = static_cast<std::uint8_t*>(std::malloc(frame_size));
     if (work_buffer == nullptr)
-        return false; // stop before the display has been touched
+        return; // stop before the display has been touched
 
     set_display_mode(graphics_mode);
     std::uint8_t ramp_palette[256 * 3];
@@ -47,5 +47,4 @@ bool run_intro()
 
     read_key();
     set_display_mode(text_mode);
-    return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// The entry routine's work: start-up, frame loop, end. False when the frame
-// buffer could not be allocated; the display has not been touched then.
-bool run_intro();
+// The entry routine's work: start-up, frame loop, end. When the frame buffer
+// cannot be allocated it returns at once, before the display is touched.
+void run_intro();

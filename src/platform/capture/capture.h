@@ -20,5 +20,5 @@ struct capture_outcome {
     std::string message; // one line for standard error, empty on success
 };
 
-// After run_intro() has returned true.
+// After run_intro() has returned.
 capture_outcome capture_result();

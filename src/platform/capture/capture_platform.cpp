@@ -13,6 +13,7 @@ capture_options settings;
 bool progress_wanted = false;
 const capture_writer* writer = nullptr;
 
+bool started = false; // the intro asked for the display
 bool opened = false;
 int failure = 0; // errno value of the first failure
 std::string failed_path;
@@ -53,7 +54,12 @@ void capture_configure(const capture_options& options, bool show_progress)
 capture_outcome capture_result()
 {
     capture_outcome outcome;
-    if (failure != 0) {
+    if (!started) {
+        // run_intro() returns without touching the display only when it
+        // cannot allocate its frame buffer.
+        outcome.status = 1;
+        outcome.message = "not enough memory for the frame buffer";
+    } else if (failure != 0) {
         outcome.status = 1;
         outcome.message = "cannot write " + (failed_path == "-" ? std::string("standard output") : failed_path) + ": " +
                           std::strerror(failure);
@@ -64,6 +70,7 @@ capture_outcome capture_result()
 void set_display_mode(std::uint8_t mode)
 {
     if (mode == graphics_mode) {
+        started = true;
         check(writer->open(settings.path, settings.frames, settings.scale));
         opened = failure == 0;
     } else if (mode == text_mode) {

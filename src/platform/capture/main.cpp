@@ -29,10 +29,7 @@ int main(int argc, char** argv)
 
     remove_temporary_file_on_signal();
     capture_configure(options, isatty(STDERR_FILENO) != 0);
-    if (!run_intro()) {
-        std::fputs("intro-capture: not enough memory for the frame buffer\n", stderr);
-        return 1;
-    }
+    run_intro();
 
     const capture_outcome outcome = capture_result();
     if (!outcome.message.empty())
