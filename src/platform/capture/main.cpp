@@ -21,14 +21,14 @@ int main(int argc, char** argv)
         std::fputs(capture_help(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (options.path == "-" && isatty(STDOUT_FILENO)) {
+    if (options.path == "-" && is_terminal(STDOUT_FILENO)) {
         std::fprintf(stderr, "intro-capture: will not write %s to a terminal; redirect standard output or give -o PATH\n%s\n",
                      options.format == capture_format::raw ? "raw video" : "a GIF", capture_usage());
         return 2;
     }
 
     remove_temporary_file_on_signal();
-    capture_configure(options, isatty(STDERR_FILENO) != 0);
+    capture_configure(options, is_terminal(STDERR_FILENO));
     run_intro();
 
     const capture_outcome outcome = capture_result();

@@ -31,5 +31,10 @@ int output_commit(output_file& file);
 void output_abandon(output_file& file);
 
 // From now on SIGINT, SIGTERM and SIGHUP remove the temporary file being
-// written, if any, and then end the process as the signal would have.
+// written, if any, and then end the process as the signal would have. On
+// Windows, Ctrl-C and Ctrl-Break end it with the status they give.
 void remove_temporary_file_on_signal();
+
+// Whether fd is a terminal: on Windows a console, which NUL is not, though
+// the C library's isatty() says so of every character device.
+bool is_terminal(int fd);

@@ -1,0 +1,127 @@
+// The output file's system calls on POSIX systems. An interrupting signal
+// removes the temporary file in its handler.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "output_file.h"
+#include "output_file_system.h"
+
+namespace {
+
+// What the signal handler removes. Only one temporary file is open at a time.
+constexpr std::size_t max_path = 4096;
+char pending_temp_path[max_path + 1];
+volatile std::sig_atomic_t pending_temp = 0;
+
+void remove_pending_and_reraise(int signal_number)
+{
+    if (pending_temp)
+        unlink(pending_temp_path);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+mode_t new_file_mode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+const char path_separators[] = "/";
+
+int standard_output()
+{
+    return STDOUT_FILENO;
+}
+
+int open_in_place(const std::string& path, int& fd)
+{
+    fd = -1;
+    struct stat existing;
+    if (stat(path.c_str(), &existing) != 0 || S_ISREG(existing.st_mode))
+        return 0;
+    if (S_ISDIR(existing.st_mode))
+        return EISDIR;
+    fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    return fd < 0 ? errno : 0;
+}
+
+int create_temporary(std::string& name, int& fd)
+{
+    if (name.size() > max_path)
+        return ENAMETOOLONG;
+    // The handler may see the name from here on: at worst it removes a name
+    // that was never created.
+    std::memcpy(pending_temp_path, name.c_str(), name.size() + 1);
+    pending_temp = 1;
+    fd = mkostemp(pending_temp_path, O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        pending_temp = 0;
+        return error;
+    }
+    name = pending_temp_path;
+    if (fchmod(fd, new_file_mode()) != 0) {
+        const int error = errno;
+        close_and_remove(fd, name);
+        fd = -1;
+        return error;
+    }
+    return 0;
+}
+
+int close_and_rename(int fd, const std::string& temp_path, const std::string& path)
+{
+    int error = close(fd) != 0 ? errno : 0;
+    if (error == 0 && rename(temp_path.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(temp_path.c_str());
+    pending_temp = 0;
+    return error;
+}
+
+void close_and_remove(int fd, const std::string& temp_path)
+{
+    if (fd >= 0)
+        close(fd);
+    unlink(temp_path.c_str());
+    pending_temp = 0;
+}
+
+bool is_terminal(int fd)
+{
+    return isatty(fd) != 0;
+}
+
+long long write_some(int fd, const void* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+void remove_temporary_file_on_signal()
+{
+    constexpr int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction action {};
+    action.sa_handler = remove_pending_and_reraise;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : signals)
+        sigaddset(&action.sa_mask, signal_number);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : signals) {
+        // A signal the caller chose to ignore (nohup, a background job) stays ignored.
+        struct sigaction before {};
+        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal_number, &action, nullptr);
+    }
+}
