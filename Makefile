@@ -62,5 +62,31 @@ bench:
 	$(BUILD)/bench/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
+# Windows: intro.exe, intro-capture.exe and a zip of them for Windows users,
+# cross-built with mingw-w64 in build/windows, on libraries built from
+# Debian's sources (scripts/windows-deps.sh, cached outside the tree).
+# windows-test runs their tests under Wine, some against the host build.
+WINDOWS_BUILD = build/windows
+WINE_PREFIX = $(WINDOWS_BUILD)/wine
+CROSS_TESTS += windows-test
+.PHONY: windows windows-configure windows-test
+
+windows-configure:
+	@scripts/install-deps.sh windows
+	JOBS=$(JOBS) scripts/windows-deps.sh build/windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+		-DINTRO_WINDOWS_DEPS=$(CURDIR)/build/windows-deps -DINTRO_HOST_BUILD=$(abspath $(BUILD)) -DINTRO_WERROR=ON
+
+windows: windows-configure
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target intro intro-capture windows_zip
+
+# Wine's server and services stay up for the whole run (scripts/wine-run.sh);
+# the tests run without the caller's display, the desktop test on its own.
+windows-test: windows-configure build
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	env -u DISPLAY scripts/wine-run.sh $(WINE_PREFIX) start
+	env -u DISPLAY ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); \
+	  status=$$?; scripts/wine-run.sh $(WINE_PREFIX) stop; exit $$status
+
 clean:
 	rm -rf $(BUILD)
