@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int source_width = 320;
-constexpr int source_height = 200;
-
 // Everything the window needs between calls; released by close_window().
 struct sdl_window {
     SDL_Window* window;
@@ -36,7 +33,7 @@ struct sdl_window {
 
 sdl_window video{};
 std::uint32_t colours[256];
-std::uint32_t pixels[source_width * source_height];
+std::uint32_t pixels[frame_size];
 
 void close_window()
 {
