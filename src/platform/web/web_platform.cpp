@@ -29,11 +29,10 @@ void page_wait_for_animation_frame(); // unwinds to the browser until its next a
 
 namespace {
 
-constexpr int frame_pixels = 320 * 200;
 constexpr std::uint64_t ticks_per_second = 1'000'000; // microseconds
 
 std::uint32_t colours[256]; // RGBA bytes, red first in memory
-std::uint32_t pixels[frame_pixels];
+std::uint32_t pixels[frame_size];
 frame_deadline deadline;
 bool pacing_started = false;
 int frames_presented = 0;
@@ -72,7 +71,7 @@ void present_frame(const std::uint8_t* frame)
     advance_deadline(deadline, ticks_per_second);
     if (ticks_until_due(deadline, now, ticks_per_second) == 0)
         return; // a newer frame is due already: only the newest is shown
-    for (int i = 0; i < frame_pixels; ++i)
+    for (int i = 0; i < frame_size; ++i)
         pixels[i] = colours[frame[i]];
     page_show_frame(pixels, number);
     do
