@@ -9,5 +9,6 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 find_program(INTRO_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${INTRO_NODE} CACHE FILEPATH "Runs the built programs" FORCE)
 
-# Without a build type emcc leaves the output unoptimised, four times larger.
-set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "Build type")
+# Without a build type emcc leaves the output unoptimised, four times larger;
+# -O3 takes 5 KB more than -Os and runs the frame twice as fast.
+set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type")
