@@ -1,7 +1,7 @@
 // The page in headless Chromium, served as `make web-run` serves it, against
 // the native build's frames of the same run (core_probe rgb).
 // Usage: node page_test.cjs CASE PAGE_FOLDER NATIVE_PROBE SERVE_SCRIPT
-// CASE: frames, keys, screenshots, clicks, environments. Chromium is the one
+// CASE: frames, stalls, keys, screenshots, clicks, environments. Chromium is the one
 // named by $CHROMIUM, or chromium on PATH.
 'use strict';
 const { spawn, spawnSync } = require('node:child_process');
@@ -124,6 +124,31 @@ async function frames(browser, url, native) {
   console.log(`${shown.length} frames shown over ${span.toFixed(0)} ms, one every ${refreshes} ms; ` +
     `${speed.toFixed(3)} frames a second of intro time; steps between shown frames: ` +
     [...gaps].sort((a, b) => a[0] - b[0]).map(([g, c]) => `${g}: ${c}`).join(', '));
+}
+
+// --- stalls: a short one is caught up, a long one is not -------------------------
+
+async function stalls(browser, url) {
+  const page = await openPage(browser, url);
+  await waitForFrames(page, 30);
+  for (const { ms, fewest, most } of [{ ms: 150, fewest: 8, most: 14 }, { ms: 1200, fewest: 1, most: 2 }]) {
+    await page.waitForTimeout(300);
+    const jump = await page.evaluate(async (stall) => {
+      const before = window.introShown.length;
+      const end = performance.now() + stall;
+      while (performance.now() < end); // the page's thread held, as by a stall of the machine
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const shown = window.introShown;
+      return { from: shown[before - 1], to: shown[before], then: shown[shown.length - 1] };
+    }, ms);
+    const gap = jump.to.n - jump.from.n;
+    check(gap >= fewest && gap <= most, `a stall of ${ms} ms moved the intro on ${gap} frames, not ${fewest} to ${most}`);
+    // Then on at the usual pace, from the frame after the jump.
+    const pace = ((jump.then.n - jump.to.n) * 1000) / (jump.then.t - jump.to.t);
+    check(Math.abs(pace - rate) < 10, `after a stall of ${ms} ms: ${pace.toFixed(1)} frames a second`);
+    console.log(`a stall of ${ms} ms: the intro moved on ${gap} frames over ${(jump.to.t - jump.from.t).toFixed(0)} ms, then ${pace.toFixed(1)} a second`);
+  }
+  await page.context().close();
 }
 
 // --- keys ----------------------------------------------------------------------
@@ -352,7 +377,7 @@ async function environments(browser, url) {
 }
 
 async function main() {
-  const cases = { frames, keys, screenshots, clicks, environments };
+  const cases = { frames, stalls, keys, screenshots, clicks, environments };
   if (!cases[which]) throw new Error(`unknown case ${which}`);
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'intro-page-'));
   const { server, url } = await startServer();
