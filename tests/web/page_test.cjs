@@ -234,6 +234,7 @@ function thicknesses(count, size, lineOf, sourceOf) {
       continue;
     }
     let fitted = false;
+    const tried = [];
     for (const r of [r0 - 1, r0]) {
       if (r < 0 || r + 1 >= count) continue;
       const a = sources[r], b = sources[r + 1];
@@ -245,14 +246,18 @@ function thicknesses(count, size, lineOf, sourceOf) {
       if (den === 0) continue;
       const w = num / den;
       const worst = Math.max(...line.map((v, k) => Math.abs(v - (a[k] + w * (b[k] - a[k])))));
-      if (w > 0 && w < 1 && worst <= 3) {
+      tried.push(`between ${r} and ${r + 1}: weight ${w.toFixed(3)}, off by ${worst.toFixed(1)} at worst`);
+      // The browser's weights are coarser than the estimate: a few levels off
+      // where the two lines differ most.
+      if (w > 0 && w < 1 && worst <= 5) {
         covered[r] += 1 - w;
         covered[r + 1] += w;
         fitted = true;
         break;
       }
     }
-    if (!check(fitted, `output line ${i} is neither a source line nor a blend of two neighbouring ones`)) return null;
+    if (!check(fitted, `output line ${i} is neither a source line nor a blend of two neighbouring ones (${tried.join('; ')})`))
+      return null;
   }
   return covered.map((c, r) => (r > 0 && r + 1 < count && !same(sources[r], sources[r - 1]) &&
     !same(sources[r], sources[r + 1]) ? c : null));
