@@ -30,6 +30,7 @@
 #include "intro.h"
 #include "platform.h"
 #include "image_readers.h"
+#include "ramp_palette.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -209,11 +210,11 @@ constexpr std::uint8_t widened(int level)
     return static_cast<std::uint8_t>((level << 2) | (level >> 4));
 }
 
-// Entry i of the ramp as DOSBox shows it: red i >> 3, green and blue i >> 2.
+// Entry i of the ramp as DOSBox shows it.
 std::string ramp_colour(int i)
 {
-    return std::to_string(widened(i >> 3)) + ", " + std::to_string(widened(i >> 2)) + ", " +
-           std::to_string(widened(i >> 2));
+    const auto at = [&](int k) { return std::to_string(widened(ramp_levels[static_cast<std::size_t>(3 * i + k)])); };
+    return at(0) + ", " + at(1) + ", " + at(2);
 }
 
 std::string colour_of(const std::vector<std::uint8_t>& palette, int i)
