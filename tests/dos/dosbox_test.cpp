@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "dosbox_session.h"
+#include "failure_pictures.h"
 #include "intro.h"
 #include "platform.h"
 #include "image_readers.h"
@@ -331,14 +332,6 @@ const host_match& match_host_frames()
     return m;
 }
 
-// A frame of palette indices as a grey picture.
-void write_pgm(const fs::path& path, const frame& f)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P5\n" << width << " " << height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
-}
-
 // The closest host frame and where the capture differs from it, in white.
 void write_failure_pictures(const intro_session& s, const host_match& m)
 {
@@ -347,8 +340,8 @@ void write_failure_pictures(const intro_session& s, const host_match& m)
     frame difference(frame_bytes, 0);
     for (std::size_t i = 0; i < frame_bytes; ++i)
         difference[i] = s.capture.pixels[i] != m.best[i] ? 255 : 0;
-    write_pgm(s.folder / "expected.pgm", m.best);
-    write_pgm(s.folder / "difference.pgm", difference);
+    write_failure_picture("dosbox-expected", width, height, m.best);
+    write_failure_picture("dosbox-difference", width, height, difference);
 }
 
 } // namespace
@@ -406,8 +399,8 @@ TEST(DosboxIntro, ScreenshotRowsAreRowsOfConsecutiveHostFrames)
         write_failure_pictures(s, m);
     ASSERT_TRUE(m.found) << "no " << consecutive_frames << " consecutive frames of the first " << frame_search_limit
                          << " explain every row of " << s.capture_path << "; the closest, frame " << m.best_number
-                         << ", shares " << m.best_rows << " rows: " << (s.folder / "expected.pgm") << ", "
-                         << (s.folder / "difference.pgm");
+                         << ", shares " << m.best_rows << " rows: " << (failure_folder() / "dosbox-expected.pgm") << ", "
+                         << (failure_folder() / "dosbox-difference.pgm");
     std::cout << "the screenshot holds rows of frames " << m.first << " to " << m.last << " (" << m.split_rows
               << " rows caught mid-copy)\n";
 }
