@@ -35,18 +35,25 @@ HEAP_PARAGRAPHS equ 64000 / 16
 EXIT_REFUSED   equ 1
 EXIT_EXCEPTION equ 2
 
-start:
-        ; An 8086 or 80186 keeps flag bits 12 to 15 set.
-        pushf
-        pop     bx
+; Loads the flags with BX OP MASK (OP: and, or) and leaves in AX what they
+; read back, which shows the bits that this processor keeps fixed; then puts
+; the flags back from BX.
+%macro probe_flags 2
         mov     ax, bx
-        and     ax, 0FFFh
+        %1      ax, %2
         push    ax
         popf
         pushf
         pop     ax
         push    bx
         popf
+%endmacro
+
+start:
+        ; An 8086 or 80186 keeps flag bits 12 to 15 set.
+        pushf
+        pop     bx
+        probe_flags and, 0FFFh
         and     ax, 0F000h
         cmp     ax, 0F000h
         je      refuse_processor
@@ -60,14 +67,7 @@ cpu 286
         jnz     refuse
 
         ; A 286 in real mode keeps bits 12 to 14 (IOPL, NT) clear.
-        mov     ax, bx
-        or      ax, 7000h
-        push    ax
-        popf
-        pushf
-        pop     ax
-        push    bx
-        popf
+        probe_flags or, 7000h
         test    ax, 7000h
         jz      refuse_processor
 
