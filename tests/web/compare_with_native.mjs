@@ -1,18 +1,30 @@
 // Runs core_probe natively and as WebAssembly under node with the same
 // arguments and compares the files they write, byte for byte. On a difference
-// it names the first record that differs: a frame, a filter result, or a run
-// of 65,536 phase values.
+// it names the first record that differs: a frame or a filter result.
+// With --printed, runs two programs that print a result (phase_positions_digest)
+// and compares what they print; both must also succeed.
 // Usage: node compare_with_native.mjs NATIVE_PROBE WASM_PROBE MODE ARGS...
+//        node compare_with_native.mjs --printed NATIVE_PROGRAM WASM_PROGRAM
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+if (process.argv[2] === '--printed') {
+  const said = [process.argv[3], process.argv[4]].map((program, i) => {
+    const run = i === 0 ? spawnSync(program, { encoding: 'utf8' }) : spawnSync(process.execPath, [program], { encoding: 'utf8' });
+    process.stdout.write(`${i === 0 ? 'native' : 'wasm'}: ${run.stdout}${run.stderr}`);
+    if (run.status !== 0) throw new Error(`${program} failed: ${run.error ?? 'status ' + run.status}`);
+    return run.stdout.replace(/ with .*?:/, ':');
+  });
+  if (said[0] !== said[1]) throw new Error('native and wasm disagree');
+  process.exit(0);
+}
+
 const [nativeProbe, wasmProbe, mode, ...args] = process.argv.slice(2);
 const records = {
   frames: { header: 768, size: 64000, name: 'frame', first: Number(args[0]) },
   filter: { header: 0, size: 64000, name: 'filter result', first: 0 },
-  positions: { header: 0, size: 8, name: 'run of 65,536 phase values', first: 0 },
 }[mode];
 if (!records) throw new Error(`unknown mode ${mode}`);
 

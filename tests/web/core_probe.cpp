@@ -10,14 +10,9 @@
 //       platforms' palette conversion (192,000 bytes each), palette left out
 //   core_probe filter FILE              one filter pass over each of a set of
 //       frames, and many passes in a row over one, every result
-//   core_probe positions FILE           the four positions for every value
-//       the phase takes, as a 64-bit FNV-1a hash of each run of 65,536 values
-//       (their positions as 32-bit numbers): 22.9 million values would
-//       otherwise fill 367 MB
 //   core_probe bench FRAMES PASSES      microseconds per frame of the loop and
 //       per filter pass
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -96,34 +91,6 @@ void run_filter()
     }
 }
 
-// The scene's arithmetic for its positions, in double from the float phase,
-// for every phase from 0 until adding the step no longer moves it.
-void run_positions()
-{
-    constexpr long run = 65536;
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    float phase = 0.0f;
-    for (long n = 1;; ++n) {
-        const double p = phase;
-        const double t = 100.0 * std::sin(p);
-        const std::int32_t positions[4] = {
-            static_cast<std::int32_t>(160.0 + t), static_cast<std::int32_t>(p * 30.0 - 200.0),
-            static_cast<std::int32_t>(p * -30.0), static_cast<std::int32_t>(160.0 - t)};
-        unsigned char bytes[sizeof positions];
-        std::memcpy(bytes, positions, sizeof positions);
-        for (const unsigned char b : bytes)
-            hash = (hash ^ b) * 0x100000001b3u;
-        const float next = static_cast<float>(static_cast<double>(phase) + 0.01);
-        if (n % run == 0 || next == phase) {
-            write(&hash, sizeof hash);
-            hash = 0xcbf29ce484222325u;
-        }
-        if (next == phase)
-            break;
-        phase = next;
-    }
-}
-
 double seconds_now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -147,7 +114,7 @@ void run_bench(long frames, int passes)
 
 [[noreturn]] void usage()
 {
-    std::fputs("usage: core_probe frames|rgb SKIP COUNT FILE | filter FILE | positions FILE | bench FRAMES PASSES\n",
+    std::fputs("usage: core_probe frames|rgb SKIP COUNT FILE | filter FILE | bench FRAMES PASSES\n",
                stderr);
     std::exit(2);
 }
@@ -198,10 +165,6 @@ int main(int argc, char** argv)
     } else if (std::strcmp(mode, "filter") == 0 && argc == 3) {
         open_output(argv[2]);
         run_filter();
-        close_output();
-    } else if (std::strcmp(mode, "positions") == 0 && argc == 3) {
-        open_output(argv[2]);
-        run_positions();
         close_output();
     } else if (std::strcmp(mode, "bench") == 0 && argc == 4) {
         run_bench(std::atol(argv[2]), std::atoi(argv[3]));
