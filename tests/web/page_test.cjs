@@ -81,6 +81,20 @@ function observe() {
   addEventListener('keydown', (e) => window.introKeys.push({ code: e.code, t: performance.now() }), true);
 }
 
+// What a person sees when the page only says something: its one line of
+// text at the top, and black below.
+async function checkSaysOnly(page, label) {
+  const shot = await screenshot(page);
+  let lit = 0;
+  for (let y = 0; y < shot.height; ++y)
+    for (let x = 0; x < shot.width; ++x) {
+      if (pixel(shot, x, y).every((v) => v === 0)) continue;
+      if (!check(y < 80, `${label}: (${x}, ${y}) below the message is not black`)) return;
+      ++lit;
+    }
+  check(lit > 100, `${label}: no message to be seen`);
+}
+
 async function openPage(browser, url, { width = 800, height = 600, ratio = 1, before } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
   await context.addInitScript(observe);
@@ -172,17 +186,15 @@ async function keys(browser, url) {
     const seen = await page.evaluate(() => ({
       shown: window.introShown,
       pressed: window.introKeys[window.introKeys.length - 1],
-      canvasHidden: document.getElementById('picture').hidden,
       text: document.body.innerText,
     }));
+    await checkSaysOnly(page, `after ${key}`);
     const drawnAfter = seen.shown.filter((f) => f.t > seen.pressed.t);
     check(drawnAfter.length === 0, `${key}: ${drawnAfter.length} frames drawn after the key`);
-    check(seen.canvasHidden, `${key}: the picture is still there after the key`);
     check(/Reload the page/.test(seen.text), `${key}: the page says ${JSON.stringify(seen.text)}`);
     await page.waitForTimeout(300);
     const later = await page.evaluate(() => window.introShown.length);
     check(later === seen.shown.length, `${key}: frames still drawn after the end`);
-    if (key === keysThatEnd[0]) await page.screenshot({ path: path.join(os.tmpdir(), 'intro-page-ended.png') });
     await page.context().close();
   }
 }
@@ -377,6 +389,7 @@ async function environments(browser, url) {
     await page.waitForTimeout(300);
     const text = await page.evaluate(() => document.body.innerText);
     check(c.says.test(text), `${c.name}: the page says ${JSON.stringify(text)}`);
+    await checkSaysOnly(page, c.name);
     await page.context().close();
   }
 }
