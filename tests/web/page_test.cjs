@@ -70,13 +70,14 @@ function observe() {
   window.introShown = [];
   window.introKeys = [];
   window.introWatch = (n, rgba) => {
+    const t = performance.now(); // before the hashing, slow at first
     let h = 0x811c9dc5;
     for (let i = 0; i < rgba.length; i += 4) {
       h = Math.imul(h ^ rgba[i], 16777619);
       h = Math.imul(h ^ rgba[i + 1], 16777619);
       h = Math.imul(h ^ rgba[i + 2], 16777619);
     }
-    window.introShown.push({ n, hash: h >>> 0, t: performance.now() });
+    window.introShown.push({ n, hash: h >>> 0, t });
   };
   addEventListener('keydown', (e) => window.introKeys.push({ code: e.code, t: performance.now() }), true);
 }
@@ -116,16 +117,34 @@ async function frames(browser, url, native) {
   await waitForFrames(page, 1);
   await page.waitForTimeout(4600);
   const shown = await page.evaluate(() => window.introShown);
+  // Each animation frame shows the newest frame due: frame n is due at
+  // start + n / rate, so a frame shown at t says start <= t - n / rate and
+  // start > t - (n + 1) / rate. One start must fit every frame shown, within
+  // the time between the page's check and the showing (5 ms, a third of a
+  // frame, for a loaded machine). After a stall
+  // of more than a quarter of a second the schedule starts again, and with it
+  // the range.
   const gaps = new Map();
+  const period = 1000 / rate;
+  let earliest = -Infinity, latest = Infinity;
   for (let i = 0; i < shown.length; ++i) {
     const { n, hash, t } = shown[i];
     if (!check(n < nativeFrameCount, `frame ${n} is past the native frames`)) break;
     check(hash === native.hashOf(n), `frame ${n} as shown differs from the native frame ${n}`);
-    if (i === 0) continue;
-    const gap = n - shown[i - 1].n;
-    const due = Math.ceil(((t - shown[i - 1].t) * rate) / 1000) + 1;
-    check(gap >= 1 && gap <= due, `after frame ${shown[i - 1].n} came ${n}, ${due} at most were due`);
-    gaps.set(gap, (gaps.get(gap) || 0) + 1);
+    if (i > 0) {
+      const gap = n - shown[i - 1].n;
+      gaps.set(gap, (gaps.get(gap) || 0) + 1);
+      check(gap >= 1, `frame ${n} came after frame ${shown[i - 1].n}`);
+      if (t - shown[i - 1].t > 250) {
+        console.log(`a stall of ${(t - shown[i - 1].t).toFixed(0)} ms before frame ${n}`);
+        earliest = -Infinity;
+        latest = Infinity;
+      }
+    }
+    earliest = Math.max(earliest, t - (n + 1) * period);
+    latest = Math.min(latest, t - n * period);
+    if (!check(earliest < latest + 5, `frame ${n} at ${t.toFixed(1)} ms is not the newest due by the pace of the frames before`))
+      break;
   }
   check(shown[0].n === 0, `the first frame shown is ${shown[0].n}, not 0`);
   // Intro time over at least 4 s of the page's own clock.
@@ -137,7 +156,8 @@ async function frames(browser, url, native) {
   const refreshes = (span / (shown.length - 1)).toFixed(2);
   console.log(`${shown.length} frames shown over ${span.toFixed(0)} ms, one every ${refreshes} ms; ` +
     `${speed.toFixed(3)} frames a second of intro time; steps between shown frames: ` +
-    [...gaps].sort((a, b) => a[0] - b[0]).map(([g, c]) => `${g}: ${c}`).join(', '));
+    [...gaps].sort((a, b) => a[0] - b[0]).map(([g, c]) => `${g}: ${c}`).join(', ') +
+    `; one start fits every frame shown to ${(latest - earliest).toFixed(2)} ms (5 ms allowed the other way)`);
 }
 
 // --- stalls: a short one is caught up, a long one is not -------------------------
