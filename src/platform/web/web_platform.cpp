@@ -1,6 +1,6 @@
 // The five platform operations on a web page. The frame is turned into RGBA
-// through the palette here and handed to the page's script (page.js), which
-// enlarges it onto a canvas. A page must never block, so present_frame gives
+// through the palette here and handed, through page.js, to the page's script
+// in index.html, which enlarges it onto a canvas. A page must never block, so present_frame gives
 // the browser its turn by waiting for animation frames: Asyncify unwinds the
 // frame loop to the browser there and rewinds it on the next animation frame,
 // which leaves the core's loop as it is on every platform.
