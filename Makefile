@@ -9,7 +9,7 @@ FUZZ_TARGETS = draw_fuzz capture_options_fuzz
 CROSS ?= 1
 CROSS_TESTS =
 
-.PHONY: all deps build test bench run install dos dos-run fuzz clean
+.PHONY: all deps build test bench run install dos dos-run fuzz fuzz-build fuzz-merge clean
 
 all: build
 
@@ -40,16 +40,33 @@ dos: deps
 dos-run: dos
 	cmake --build $(BUILD) --target dos-run
 
-# Each fuzz target for FUZZ_SECONDS seconds, starting from its committed
-# corpus; what it finds new goes to build/libfuzzer/found/, crashes to build/libfuzzer/.
-fuzz:
+fuzz-build:
 	@scripts/install-deps.sh fuzz
 	cmake -S . -B build/libfuzzer -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON
 	cmake --build build/libfuzzer -j $(JOBS) --target $(FUZZ_TARGETS)
+
+# Each fuzz target for FUZZ_SECONDS seconds, starting from its committed
+# corpus; what it finds new goes to build/libfuzzer/found/, crashes to build/libfuzzer/.
+fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build/libfuzzer/found/$$t && \
 	  build/libfuzzer/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=build/libfuzzer/$$t- build/libfuzzer/found/$$t fuzz/corpus/$$t || exit 1; \
+	done
+
+# How the committed corpora are refreshed: each one, with what `make fuzz`
+# found added, shrunk by libFuzzer's -merge=1 to the smallest set of inputs
+# that reach the same edges (-use_counters=0: with hit counts as well, its
+# default, the merge keeps nine inputs of ten of a whole run). The merge keeps
+# every input of its first folder, which holds the seeds (seed-*) and the
+# inputs that once found a fault (fault-*, named so when committed). Commit
+# fuzz/corpus afterwards.
+fuzz-merge: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  merged=build/libfuzzer/merged/$$t && rm -rf $$merged && mkdir -p $$merged build/libfuzzer/found/$$t && \
+	  for f in fuzz/corpus/$$t/seed-* fuzz/corpus/$$t/fault-*; do [ ! -e "$$f" ] || cp "$$f" $$merged/; done && \
+	  build/libfuzzer/fuzz/$$t -merge=1 -use_counters=0 $$merged fuzz/corpus/$$t build/libfuzzer/found/$$t && \
+	  rm -rf fuzz/corpus/$$t && cp -r $$merged fuzz/corpus/$$t || exit 1; \
 	done
 
 # Benchmarks in a build of their own, as the program is built (RelWithDebInfo).
@@ -61,6 +78,36 @@ bench:
 	cmake --build $(BUILD)/bench -j $(JOBS) --target intro_bench
 	$(BUILD)/bench/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
+
+# The intro on a web page: build/web/ holds index.html and what it loads,
+# built with Debian's emscripten (cmake/emscripten.cmake); web-run serves it on
+# 127.0.0.1 until Ctrl-C. web-test runs the browser build's tests (under node
+# and in headless Chromium) against the native build $(BUILD) of the same run;
+# web-bench times the wasm frame and filter under node against the native ones.
+WEB_BUILD = build/web
+WEB_PORT ?= 8000
+WEB_ENV = NODE_PATH=/usr/share/nodejs # emcc's optimiser needs node's system modules
+CROSS_TESTS += web-test
+.PHONY: web web-run web-test web-bench
+
+web:
+	@scripts/install-deps.sh web
+	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake \
+		-DINTRO_NATIVE_BUILD=$(abspath $(BUILD)) $(filter -DINTRO_WERROR%,$(CMAKE_FLAGS))
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	scripts/serve-page.sh $(WEB_BUILD) $(WEB_PORT)
+
+# playwright-core, pinned by tests/web/package-lock.json, drives the system Chromium.
+web-test: build web
+	mkdir -p $(WEB_BUILD)/npm
+	cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/npm/
+	npm ci --prefix $(WEB_BUILD)/npm --no-audit --no-fund --loglevel=error
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
+
+web-bench: build web
+	scripts/web-bench.sh $(BUILD)/tests/web/core_probe $(WEB_BUILD)/tests/web/core_probe.js
 
 # Windows: intro.exe, intro-capture.exe and a zip of them for Windows users,
 # cross-built with mingw-w64 in build/windows, on libraries built from

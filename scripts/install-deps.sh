@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 # As root it runs apt-get; otherwise it names what to install and stops.
-# Arguments name extra groups: bench, fuzz, windows.
+# Arguments name extra groups: bench, fuzz, web, windows.
 set -euo pipefail
 
 packages=(
@@ -18,6 +18,7 @@ for group in "$@"; do
   case "$group" in
     bench) packages+=(libbenchmark-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    web) packages+=(emscripten nodejs chromium python3) ;; # the web page, its tests in headless Chromium
     # The Windows build (scripts/windows-deps.sh), its tests under Wine, its zip.
     windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ninja-build wine wine64 zip unzip groff-base) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
