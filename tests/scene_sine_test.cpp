@@ -45,8 +45,14 @@ TEST(SceneSine, HostAndX87SinesGiveTheSamePositionsAtEveryPhase)
     EXPECT_EQ(phases, phase_values) << "values of phase before a step no longer moves it";
     EXPECT_EQ(unlike_the_model, 0) << "positions_at against model_positions, first " << first_unlike_the_model;
     EXPECT_EQ(differing_positions, 0) << "phases whose positions differ, first " << first_difference;
+#ifdef __MINGW32__
+    // mingw-w64's sin() is the x87's fsin, rounded to double: here the digest
+    // tests stand alone.
+    EXPECT_EQ(differing_sines, 0) << "phases at which mingw-w64's sine is not fsin";
+#else
     // Else the comparison above would show nothing.
     EXPECT_GT(differing_sines, phases / 2) << "phases at which the two sines differ";
+#endif
     std::cout << "the two sines differ at " << differing_sines << " of " << phases << " phases\n";
 }
 

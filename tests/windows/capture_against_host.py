@@ -155,6 +155,11 @@ def replacing_and_ctrl_c(programs):
                     capture.wait()
             check(capture.returncode == CONTROL_C_STATUS,
                   f"{format}: status {capture.returncode} after Ctrl-C, not {CONTROL_C_STATUS}")
+            # Wine's server closes the ended program's handles, and so
+            # removes the file, a moment after the process is gone.
+            deadline = time.monotonic() + 10
+            while os.listdir(folder) != [name] and time.monotonic() < deadline:
+                time.sleep(0.05)
             check(os.listdir(folder) == [name], f"{format}: left {sorted(os.listdir(folder))} after Ctrl-C")
             with open(path, "rb") as f:
                 check(f.read() == b"the earlier file", f"{format}: the earlier file changed after Ctrl-C")

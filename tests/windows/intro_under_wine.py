@@ -1,54 +1,100 @@
 #!/usr/bin/env python3
-"""intro.exe under Wine on a private Xvfb screen, through the cases of the
-Linux program's end-to-end test (intro_end_to_end.py) that mean the same on
-Windows: the picture, keys, a close request from the window manager, no
-display. The Wine prefix is the test's own, made in FOLDER on first use.
+"""intro.exe under Wine on a private Xvfb screen, with the helpers of the
+Linux program's end-to-end test: its picture, the keys that end it and those
+that do not, a close request from the window manager, no display. The Wine
+prefix is the test's own, made in FOLDER on first use.
 
 usage: intro_under_wine.py WINE_RUN FOLDER INTRO_EXE SEND_CLOSE_REQUEST [SLOWNESS]
 
 WINE_RUN is scripts/wine-run.sh; SLOWNESS multiplies the time limits.
-Prints one line per case and a closing count; exits 1 if any case failed.
 """
 
 import os
 import subprocess
 import sys
+import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from intro_end_to_end import run_cases  # noqa: E402
+import intro_end_to_end  # noqa: E402
+from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, main,  # noqa: E402
+                           picture_bytes, run, screenshot, stop)
+
+SCREEN = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
 
 
-def cases_of(harness):
-    return [
-        ("picture, lone modifiers, then a key", harness.picture_modifiers_and_key),
-        ("close request from the window manager", harness.close_request),
-        ("no display", harness.no_display),
-    ]
+def settled_picture(env, tries=5):
+    """A screenshot and its picture's rectangle. Wine hands a frame to the X
+    server in parts, so a screenshot can catch the top of one frame over the
+    bottom of the last: such a one is taken again."""
+    for attempt in range(tries):
+        shot = screenshot(env)
+        try:
+            return shot, check_picture(shot, SCREEN, crisp=True)
+        except Failure:
+            if attempt == tries - 1:
+                raise
+            time.sleep(0.05)
 
 
-def main():
+class UnderWine(IntroTestCase):
+
+    def test_picture_lone_modifiers_then_a_key(self):
+        h = self.harness
+        intro = h.start()
+        try:
+            h.window_of(intro)
+            first, rect = settled_picture(h.env)
+            time.sleep(1)
+            second, _ = settled_picture(h.env)
+            check(picture_bytes(first, rect) != picture_bytes(second, rect), "two screenshots a second apart are alike")
+
+            for key in ("Shift_L", "Shift_R", "Control_L", "Alt_L", "Super_L", "Caps_Lock", "Num_Lock"):
+                run(["xdotool", "key", key], h.env)
+            h.check_still_running(intro, "lone Shift, Ctrl, Alt, Super and lock keys")
+            run(["xdotool", "key", "Caps_Lock", "Num_Lock"], h.env)  # back as they were
+            h.check_still_running(intro, "the lock keys again")
+
+            start = time.monotonic()
+            run(["xdotool", "key", "a"], h.env)
+            h.check_ends_cleanly(intro, "the key a")
+            self.detail(f"picture {rect[2]}x{rect[3]} at {rect[0]},{rect[1]}; "
+                        f"ended {time.monotonic() - start:.2f} s after a key")
+        finally:
+            stop(intro.process)
+
+    # As on Linux; without an X server Wine has no display for SDL.
+    linux = intro_end_to_end.EndToEnd
+    ends_on = linux.ends_on
+    test_close_request_from_the_window_manager = linux.test_close_request_from_the_window_manager
+    test_no_display = linux.test_no_display
+
+
+def run_tests():
     if len(sys.argv) not in (5, 6):
         print(__doc__, file=sys.stderr)
         return 2
     wine_run, folder, intro_exe, closer = (os.path.abspath(a) for a in sys.argv[1:5])
-    slowness = float(sys.argv[5]) if len(sys.argv) == 6 else 1.0
+    slowness = sys.argv[5:]
     prefix = os.path.join(folder, "wine")
     # A prefix of its own: Wine's desktop process keeps the display of the
-    # first program that started it, and the other tests run with none.
+    # program that started it, and the other tests run with none.
     os.makedirs(folder, exist_ok=True)
     subprocess.run([wine_run, prefix], check=True, stdin=subprocess.DEVNULL)
-    # The harness starts a program with no arguments; under Wine it takes one
-    # exec after another, so the process it signals is the program's.
-    launcher = os.path.join(folder, "intro")
-    with open(launcher, "w") as f:
-        f.write(f"#!/bin/sh\nexec '{wine_run}' '{prefix}' '{intro_exe}' \"$@\"\n")
-    os.chmod(launcher, 0o755)
-    try:
-        return run_cases(launcher, closer, slowness, cases_of)
-    finally:
-        # Its server would keep the display of this run's Xvfb, now gone.
-        subprocess.run(["wineserver", "-k"], env={**os.environ, "WINEPREFIX": prefix}, stdin=subprocess.DEVNULL)
+    # The harness starts a program with no arguments; each step here is an
+    # exec, so the process it signals and waits for is the program's.
+    with tempfile.TemporaryDirectory(prefix="intro_wine_") as scratch:
+        launcher = os.path.join(scratch, "intro")
+        with open(launcher, "w") as f:
+            f.write(f"#!/bin/sh\nexec '{wine_run}' '{prefix}' '{intro_exe}' \"$@\"\n")
+        os.chmod(launcher, 0o755)
+        sys.argv[1:] = [launcher, closer] + slowness
+        try:
+            return main(UnderWine, __doc__, with_closer=True)
+        finally:
+            # Its server would keep the display of this run's Xvfb, now gone.
+            subprocess.run([wine_run, prefix, "stop"], stdin=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests())
