@@ -68,6 +68,8 @@ class UnderWine(IntroTestCase):
     ends_on = linux.ends_on
     test_close_request_from_the_window_manager = linux.test_close_request_from_the_window_manager
     test_no_display = linux.test_no_display
+    # Wine turns SIGINT into Ctrl-C, which SDL takes as a request to quit.
+    test_sigint = linux.test_sigint
 
 
 def run_tests():
