@@ -26,7 +26,7 @@ xvfb_pid=$!
 for _ in $(seq 100); do [[ -s $folder/display ]] && break; sleep 0.1; done
 [[ -s $folder/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
 
-DISPLAY=:$(cat "$folder/display") "$intro" </dev/null &
+DISPLAY=:$(cat "$folder/display") "$intro" ${INTRO_ARGS:-} </dev/null &
 intro_pid=$!
 sleep 2 # past start-up
 
