@@ -185,10 +185,6 @@ TEST(CaptureCommandLine, EachBadInputGetsItsMessageAndAUsageLineAndWritesNothing
         {{"--format", "png", "-o", "-"}, "png writes one file per frame and cannot go to standard output", 2},
         {{"--help=yes"}, "option '--help' takes no value", 2},
         {{"--help", "--bogus"}, "unknown option '--bogus'", 2},
-        {{"-o", "missing/clip.gif"}, "cannot write missing/clip.gif: No such file or directory", 1},
-        {{"-o", "."}, "cannot write .: Is a directory", 1},
-        {{"--format", "raw", "-o", "missing/clip.rgb"}, "cannot write missing/clip.rgb: No such file or directory", 1},
-        {{"--format", "png", "-o", "missing/shot"}, "cannot write missing/shot-00000.png: No such file or directory", 1},
     };
     for (const auto& row : table) {
         scratch_directory directory;
@@ -485,6 +481,36 @@ TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
 }
 
 // --- failures -----------------------------------------------------------------
+
+TEST(CaptureFailure, AnOutputThatCannotBeOpenedGetsOneLineWithoutTheUsage)
+{
+    scratch_directory directory;
+    const fs::path locked_path = directory.path / "locked";
+    fs::create_directory(locked_path);
+    fs::permissions(locked_path, fs::perms::owner_read | fs::perms::owner_exec);
+    // Root may add files to it all the same; sysfs refuses them to everyone.
+    const std::string locked = access(locked_path.c_str(), W_OK) == 0 ? "/sys" : "locked";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } table[] = {
+        {{"-o", "missing/clip.gif"}, "cannot write missing/clip.gif: No such file or directory"},
+        {{"-o", "."}, "cannot write .: Is a directory"},
+        {{"--format", "raw", "-o", "missing/clip.rgb"}, "cannot write missing/clip.rgb: No such file or directory"},
+        {{"--format", "png", "-o", "missing/shot"}, "cannot write missing/shot-00000.png: No such file or directory"},
+        {{"-o", locked + "/clip.gif"}, "cannot write " + locked + "/clip.gif: Permission denied"},
+        {{"--format", "png", "-o", locked + "/shot"}, "cannot write " + locked + "/shot-00000.png: Permission denied"},
+    };
+    for (const auto& row : table) {
+        const child_result result = capture(row.arguments, directory.path);
+        const std::string label = ::testing::PrintToString(row.arguments);
+        EXPECT_EQ(result.status, 1) << label;
+        EXPECT_EQ(result.err, "intro-capture: " + row.message + "\n") << label << ": a system's refusal, not a mistake";
+        EXPECT_EQ(result.out, "") << label;
+        EXPECT_EQ(names_in(directory.path), std::vector<std::string>{"locked"}) << label;
+        EXPECT_TRUE(names_in(locked_path).empty()) << label;
+    }
+}
 
 TEST(CaptureFailure, AWriteThatFailsEndsTheCaptureWithItsReason)
 {

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform.h"
+
 void palette_to_argb(const std::uint8_t* levels, std::uint32_t* table)
 {
     for (int i = 0; i < 256; ++i) {
@@ -25,7 +27,7 @@ static void put_pair(std::uint32_t* pixels, std::uint32_t left, std::uint32_t ri
 
 void frame_to_argb(const std::uint8_t* frame, const std::uint32_t* table, std::uint32_t* pixels)
 {
-    for (int i = 0; i < 320 * 200; i += 8) {
+    for (int i = 0; i < frame_size; i += 8) {
         put_pair(pixels + i, table[frame[i]], table[frame[i + 1]]);
         put_pair(pixels + i + 2, table[frame[i + 2]], table[frame[i + 3]]);
         put_pair(pixels + i + 4, table[frame[i + 4]], table[frame[i + 5]]);
@@ -58,7 +60,7 @@ void frame_to_rgb24(const std::uint8_t* frame, const std::uint8_t* table, std::u
     std::uint64_t entry[256];
     for (int i = 0; i < 256; ++i)
         entry[i] = std::uint64_t{table[3 * i]} | std::uint64_t{table[3 * i + 1]} << 8 | std::uint64_t{table[3 * i + 2]} << 16;
-    for (int i = 0; i < 320 * 200; i += 8) {
+    for (int i = 0; i < frame_size; i += 8) {
         const std::uint8_t* f = frame + i;
         const std::uint64_t e0 = entry[f[0]], e1 = entry[f[1]], e2 = entry[f[2]], e3 = entry[f[3]];
         const std::uint64_t e4 = entry[f[4]], e5 = entry[f[5]], e6 = entry[f[6]], e7 = entry[f[7]];

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-inline constexpr int frame_width = 320;
-inline constexpr int frame_height = 200;
-inline constexpr int frame_size = frame_width * frame_height;
+#include "../platform/platform.h" // frame_width, frame_height, frame_size
 
 // Stores colour at (x, y); pixels outside the frame are dropped.
 void put_pixel(std::uint8_t* buffer, std::int16_t x, std::int16_t y, std::uint8_t colour);

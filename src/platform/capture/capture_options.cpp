@@ -1,15 +1,15 @@
 #include "capture_options.h"
 
-#include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr const char* usage_line =
     "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw] [--scale 1|2|3|4|aspect] [-o PATH]";
 
-constexpr const char* help_text =
-    "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw] [--scale 1|2|3|4|aspect] [-o PATH]\n"
+// What --help prints after the usage line.
+constexpr const char* help_body =
     "\n"
     "Renders the intro off-screen, frame for frame as it presents them, and writes them out.\n"
     "\n"
@@ -74,17 +74,122 @@ std::string quoted(std::string_view text)
     return out + "'";
 }
 
+// The entry of table called name, or nullptr.
+template <typename Entry, std::size_t count>
+const Entry* find_named(const Entry (&table)[count], std::string_view name)
+{
+    for (const Entry& entry : table)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
+
+// An option, with its value if it takes one, read into the options: "" when
+// it is good, else the message without the program's name.
+using read_option = std::string (*)(capture_options& options, std::string_view name, std::string_view value);
+
+std::string read_help(capture_options& options, std::string_view, std::string_view)
+{
+    options.help = true;
+    return {};
+}
+
+// --frames and --skip: a count of frames from low to capture_max_frames.
+std::string read_count(const char* name, std::int64_t low, std::string_view value, std::int64_t& count)
+{
+    if (parse_whole_number(value, low, capture_max_frames, count))
+        return {};
+    return std::string(name) + " takes a whole number from " + std::to_string(low) + " to " +
+           std::to_string(capture_max_frames) + ", not " + quoted(value);
+}
+
+std::string read_frames(capture_options& options, std::string_view, std::string_view value)
+{
+    return read_count("--frames", 1, value, options.frames);
+}
+
+std::string read_skip(capture_options& options, std::string_view, std::string_view value)
+{
+    return read_count("--skip", 0, value, options.skip);
+}
+
+struct format_name {
+    std::string_view name;
+    capture_format format;
+    const char* default_path;
+};
+
+constexpr format_name formats[] = {
+    {"gif", capture_format::gif, "intro.gif"},
+    {"png", capture_format::png, "intro"},
+    {"raw", capture_format::raw, "-"},
+};
+
+std::string read_format(capture_options& options, std::string_view, std::string_view value)
+{
+    const format_name* format = find_named(formats, value);
+    if (format == nullptr)
+        return "unknown format " + quoted(value) + ": gif, png or raw";
+    options.format = format->format;
+    return {};
+}
+
+struct scale_name {
+    std::string_view name;
+    capture_scale scale;
+};
+
+constexpr scale_name scales[] = {{"1", {1, 1}}, {"2", {2, 2}}, {"3", {3, 3}}, {"4", {4, 4}}, {"aspect", {5, 6}}};
+
+std::string read_scale(capture_options& options, std::string_view, std::string_view value)
+{
+    const scale_name* scale = find_named(scales, value);
+    if (scale == nullptr)
+        return "unknown scale " + quoted(value) + ": 1, 2, 3, 4 or aspect";
+    options.scale = scale->scale;
+    return {};
+}
+
+std::string read_path(capture_options& options, std::string_view name, std::string_view value)
+{
+    if (value.empty())
+        return "option " + quoted(name) + " needs a path, not an empty one";
+    options.path = std::string(value);
+    return {};
+}
+
+// Every option under each of its names.
+struct option_rule {
+    std::string_view name;
+    bool takes_value;
+    read_option read;
+};
+
+constexpr option_rule option_rules[] = {
+    {"-h", false, read_help},
+    {"--help", false, read_help},
+    {"--frames", true, read_frames},
+    {"--skip", true, read_skip},
+    {"--format", true, read_format},
+    {"--scale", true, read_scale},
+    {"-o", true, read_path},
+    {"--output", true, read_path},
+};
+
 } // namespace
 
 const char* capture_usage() { return usage_line; }
 
-const char* capture_help() { return help_text; }
+const char* capture_help()
+{
+    static const std::string help = std::string(usage_line) + "\n" + help_body;
+    return help.c_str();
+}
 
 capture_parse_result parse_capture_options(int argc, const char* const* argv)
 {
     capture_parse_result result;
     capture_options& options = result.options;
-    bool path_given = false;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i] == nullptr ? std::string_view() : std::string_view(argv[i]);
@@ -98,68 +203,30 @@ capture_parse_result parse_capture_options(int argc, const char* const* argv)
             }
         }
 
-        if (name == "-h" || name == "--help") {
-            if (inline_value.given)
-                return failure("option " + quoted(name) + " takes no value");
-            options.help = true;
-            continue;
-        }
-
-        const bool takes_value =
-            name == "--frames" || name == "--skip" || name == "--format" || name == "--scale" || name == "-o" || name == "--output";
-        if (!takes_value) {
+        const option_rule* rule = find_named(option_rules, name);
+        if (rule == nullptr) {
             if (argument.size() > 1 && argument[0] == '-')
                 return failure("unknown option " + quoted(name));
             return failure("unexpected argument " + quoted(argument));
         }
 
-        std::string_view value;
-        if (inline_value.given) {
-            value = inline_value.text;
-        } else {
+        std::string_view value = inline_value.text;
+        if (!rule->takes_value) {
+            if (inline_value.given)
+                return failure("option " + quoted(name) + " takes no value");
+        } else if (!inline_value.given) {
             if (i + 1 >= argc || argv[i + 1] == nullptr)
                 return failure("option " + quoted(name) + " needs a value");
             value = argv[++i];
         }
-
-        if (name == "--frames") {
-            if (!parse_whole_number(value, 1, capture_max_frames, options.frames))
-                return failure("--frames takes a whole number from 1 to " + std::to_string(capture_max_frames) + ", not " +
-                               quoted(value));
-        } else if (name == "--skip") {
-            if (!parse_whole_number(value, 0, capture_max_frames, options.skip))
-                return failure("--skip takes a whole number from 0 to " + std::to_string(capture_max_frames) + ", not " +
-                               quoted(value));
-        } else if (name == "--format") {
-            if (value == "gif")
-                options.format = capture_format::gif;
-            else if (value == "png")
-                options.format = capture_format::png;
-            else if (value == "raw")
-                options.format = capture_format::raw;
-            else
-                return failure("unknown format " + quoted(value) + ": gif, png or raw");
-        } else if (name == "--scale") {
-            if (value == "aspect")
-                options.scale = {5, 6};
-            else if (value.size() == 1 && value[0] >= '1' && value[0] <= '4')
-                options.scale = {value[0] - '0', value[0] - '0'};
-            else
-                return failure("unknown scale " + quoted(value) + ": 1, 2, 3, 4 or aspect");
-        } else {
-            if (value.empty())
-                return failure("option " + quoted(name) + " needs a path, not an empty one");
-            options.path = std::string(value);
-            path_given = true;
-        }
+        if (std::string error = rule->read(options, name, value); !error.empty())
+            return failure(std::move(error));
     }
 
-    if (!path_given) {
-        switch (options.format) {
-        case capture_format::gif: options.path = "intro.gif"; break;
-        case capture_format::png: options.path = "intro"; break;
-        case capture_format::raw: options.path = "-"; break;
-        }
+    if (options.path.empty()) {
+        for (const format_name& f : formats)
+            if (f.format == options.format)
+                options.path = f.default_path;
     } else if (options.format == capture_format::png && options.path == "-") {
         return failure("png writes one file per frame and cannot go to standard output");
     }

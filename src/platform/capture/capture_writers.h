@@ -1,71 +1,50 @@
-// The three ways a capture is written out. Every function that can fail
-// returns 0 or an errno value; a failed output is abandoned by its caller.
+// The three ways a capture is written out, behind one interface. A process
+// writes one capture, so each writer keeps its state to itself.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "capture_options.h"
-#include "output_file.h"
 
-struct GifFileType;
+// Every function that can fail returns 0 or an errno value; after a failure
+// the caller abandons the output.
+struct capture_writer {
+    // Opens the output, so that a path that cannot be written is found before
+    // any work is done.
+    int (*open)(const std::string& path, std::int64_t frames_total, capture_scale scale);
+    // Written frame number written, of 64,000 palette indices, in the colours
+    // of table: 768 bytes from palette_to_rgb24.
+    int (*write_frame)(const std::uint8_t* frame, std::int64_t written, const std::uint8_t* table);
+    // Completes the output after its last frame.
+    int (*finish)();
+    // Closes what is open and removes what is incomplete.
+    void (*abandon)();
+    // The file that the last call wrote or tried to; "-" is standard output.
+    const std::string& (*file_path)();
+};
+
+extern const capture_writer gif_writer; // every second frame, timed for 70.086 frames a second
+extern const capture_writer png_writer; // one file per frame, path-00000.png and on
+extern const capture_writer raw_writer; // packed 24-bit RGB frames, one after another
+
+inline const capture_writer& capture_writer_for(capture_format format)
+{
+    switch (format) {
+    case capture_format::png: return png_writer;
+    case capture_format::raw: return raw_writer;
+    case capture_format::gif: break;
+    }
+    return gif_writer;
+}
 
 // Each of width pixels of bytes_per_pixel bytes, written repeat times.
 void repeat_pixels(const std::uint8_t* row, int width, int bytes_per_pixel, int repeat, std::uint8_t* out);
 
-// GIF: every second frame, timed for 70.086 frames a second.
-
 // Hundredths of a second that kept frame k (written frames 2k and 2k + 1)
-// stays on screen in a capture of frames_total written frames.
+// stays on screen in a GIF of frames_total written frames.
 int gif_delay(std::int64_t kept, std::int64_t frames_total);
-
-struct gif_capture {
-    output_file file;
-    GifFileType* gif = nullptr;
-    std::int64_t frames_total = 0;
-    capture_scale scale = {1, 1};
-    std::vector<std::uint8_t> row;
-};
-
-int gif_open(gif_capture& capture, const std::string& path, std::int64_t frames_total, capture_scale scale);
-// Written frame number written with the palette levels loaded now.
-int gif_frame(gif_capture& capture, const std::uint8_t* frame, std::int64_t written, const std::uint8_t* levels);
-int gif_finish(gif_capture& capture);
-void gif_abandon(gif_capture& capture);
-
-// PNG: one file per frame, prefix-00000.png and on.
 
 // The name of written frame number written; at least five digits, more when
 // frames_total needs them.
 std::string png_frame_name(const std::string& prefix, std::int64_t written, std::int64_t frames_total);
-
-struct png_capture {
-    output_file file; // the frame being written
-    std::string prefix;
-    std::int64_t frames_total = 0;
-    capture_scale scale = {1, 1};
-    std::vector<std::uint8_t> row;
-    std::string failed_path; // the file that could not be written
-};
-
-// Opens the first frame's file, so that a path that cannot be written is
-// found before any work is done.
-int png_open(png_capture& capture, const std::string& prefix, std::int64_t frames_total, capture_scale scale);
-int png_frame(png_capture& capture, const std::uint8_t* frame, std::int64_t written, const std::uint8_t* levels);
-void png_abandon(png_capture& capture);
-
-// Raw: packed 24-bit RGB frames, one after another.
-
-struct raw_capture {
-    output_file file;
-    capture_scale scale = {1, 1};
-    std::vector<std::uint8_t> rgb;    // one frame at its own size
-    std::vector<std::uint8_t> scaled; // one frame at the output size
-};
-
-int raw_open(raw_capture& capture, const std::string& path, capture_scale scale);
-// Table: 768 bytes from palette_to_rgb24.
-int raw_frame(raw_capture& capture, const std::uint8_t* frame, const std::uint8_t* table);
-int raw_finish(raw_capture& capture);
-void raw_abandon(raw_capture& capture);

@@ -1,15 +1,24 @@
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include <gif_lib.h>
 
 #include "capture_writers.h"
-#include "palette.h"
+#include "output_file.h"
+#include "platform.h"
 
 namespace {
 
-constexpr int width = 320;
-constexpr int height = 200;
+struct gif_capture {
+    output_file file;
+    GifFileType* gif = nullptr;
+    std::int64_t frames_total = 0;
+    capture_scale scale = {1, 1};
+    std::vector<std::uint8_t> row; // one row of the output
+};
+
+gif_capture capture;
 
 // The time written frame n appears, in hundredths of a second from the first,
 // rounded to the nearest: n * 100 / 70.086.
@@ -22,7 +31,7 @@ int write_to_file(GifFileType* gif, const GifByteType* bytes, int size)
     return file->error == 0 ? size : 0;
 }
 
-int failure(gif_capture& capture, int gif_error)
+int failure(int gif_error)
 {
     if (capture.file.error != 0)
         return capture.file.error;
@@ -31,20 +40,21 @@ int failure(gif_capture& capture, int gif_error)
 
 // Screen, global colour table and the application extension that makes
 // browsers loop the animation for ever.
-int write_header(gif_capture& capture, const std::uint8_t* levels)
+int write_header(const std::uint8_t* table)
 {
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i)
-        colours[i] = {level_to_8bit(levels[3 * i]), level_to_8bit(levels[3 * i + 1]), level_to_8bit(levels[3 * i + 2])};
+        colours[i] = {table[3 * i], table[3 * i + 1], table[3 * i + 2]};
     ColorMapObject* map = GifMakeMapObject(256, colours);
     if (map == nullptr)
         return ENOMEM;
     GifFileType* gif = capture.gif;
     EGifSetGifVersion(gif, true);
-    const int put = EGifPutScreenDesc(gif, width * capture.scale.across, height * capture.scale.down, 8, 0, map);
+    const int put =
+        EGifPutScreenDesc(gif, frame_width * capture.scale.across, frame_height * capture.scale.down, 8, 0, map);
     GifFreeMapObject(map);
     if (put != GIF_OK)
-        return failure(capture, gif->Error);
+        return failure(gif->Error);
 
     static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static const GifByteType loop_for_ever[] = {1, 0, 0}; // sub-block 1: loop count 0
@@ -52,7 +62,7 @@ int write_header(gif_capture& capture, const std::uint8_t* levels)
         EGifPutExtensionBlock(gif, sizeof application, application) != GIF_OK ||
         EGifPutExtensionBlock(gif, sizeof loop_for_ever, loop_for_ever) != GIF_OK ||
         EGifPutExtensionTrailer(gif) != GIF_OK)
-        return failure(capture, gif->Error);
+        return failure(gif->Error);
     return 0;
 }
 
@@ -72,11 +82,13 @@ int gif_delay(std::int64_t kept, std::int64_t frames_total)
     return static_cast<int>(std::max<std::int64_t>(2, appears_at(next) - appears_at(first)));
 }
 
-int gif_open(gif_capture& capture, const std::string& path, std::int64_t frames_total, capture_scale scale)
+namespace {
+
+int gif_open(const std::string& path, std::int64_t frames_total, capture_scale scale)
 {
     capture.frames_total = frames_total;
     capture.scale = scale;
-    capture.row.resize(static_cast<std::size_t>(width * scale.across));
+    capture.row.resize(static_cast<std::size_t>(frame_width * scale.across));
     if (const int error = output_open(capture.file, path))
         return error;
     int gif_error = 0;
@@ -88,12 +100,12 @@ int gif_open(gif_capture& capture, const std::string& path, std::int64_t frames_
     return 0;
 }
 
-int gif_frame(gif_capture& capture, const std::uint8_t* frame, std::int64_t written, const std::uint8_t* levels)
+int gif_frame(const std::uint8_t* frame, std::int64_t written, const std::uint8_t* table)
 {
     if (written % 2 != 0)
         return 0;
     if (written == 0)
-        if (const int error = write_header(capture, levels))
+        if (const int error = write_header(table))
             return error;
 
     GifFileType* gif = capture.gif;
@@ -101,34 +113,34 @@ int gif_frame(gif_capture& capture, const std::uint8_t* frame, std::int64_t writ
     GifByteType extension[4];
     const size_t extension_size = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_size), extension) != GIF_OK)
-        return failure(capture, gif->Error);
+        return failure(gif->Error);
 
-    const int out_width = width * capture.scale.across;
-    if (EGifPutImageDesc(gif, 0, 0, out_width, height * capture.scale.down, false, nullptr) != GIF_OK)
-        return failure(capture, gif->Error);
-    for (int y = 0; y < height; ++y) {
-        repeat_pixels(frame + y * width, width, 1, capture.scale.across, capture.row.data());
+    const int out_width = frame_width * capture.scale.across;
+    if (EGifPutImageDesc(gif, 0, 0, out_width, frame_height * capture.scale.down, false, nullptr) != GIF_OK)
+        return failure(gif->Error);
+    for (int y = 0; y < frame_height; ++y) {
+        repeat_pixels(frame + y * frame_width, frame_width, 1, capture.scale.across, capture.row.data());
         for (int r = 0; r < capture.scale.down; ++r)
             if (EGifPutLine(gif, capture.row.data(), out_width) != GIF_OK)
-                return failure(capture, gif->Error);
+                return failure(gif->Error);
     }
     return 0;
 }
 
-int gif_finish(gif_capture& capture)
+int gif_finish()
 {
     int gif_error = 0;
     const int closed = EGifCloseFile(capture.gif, &gif_error);
     capture.gif = nullptr;
     if (closed != GIF_OK) {
-        const int error = failure(capture, gif_error);
+        const int error = failure(gif_error);
         output_abandon(capture.file);
         return error;
     }
     return output_commit(capture.file);
 }
 
-void gif_abandon(gif_capture& capture)
+void gif_abandon()
 {
     if (capture.gif != nullptr) {
         int ignored = 0;
@@ -137,3 +149,9 @@ void gif_abandon(gif_capture& capture)
     }
     output_abandon(capture.file);
 }
+
+const std::string& gif_file_path() { return capture.file.path; }
+
+} // namespace
+
+const capture_writer gif_writer = {gif_open, gif_frame, gif_finish, gif_abandon, gif_file_path};

@@ -32,10 +32,7 @@ int main(int argc, char** argv)
     run_intro();
 
     const capture_outcome outcome = capture_result();
-    if (!outcome.message.empty()) {
+    if (!outcome.message.empty())
         std::fprintf(stderr, "intro-capture: %s\n", outcome.message.c_str());
-        if (outcome.show_usage)
-            std::fprintf(stderr, "%s\n", capture_usage());
-    }
     return outcome.status;
 }

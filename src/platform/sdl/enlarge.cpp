@@ -7,11 +7,9 @@
 #endif
 
 #include "letterbox.h"
+#include "../platform.h"
 
 namespace {
-
-constexpr int source_width = 320;
-constexpr int source_height = 200;
 
 // Output pixel i of size pixels, read from a nearest-neighbour enlargement by
 // factor of source pixels, with linear filtering that aligns pixel centres:
@@ -121,24 +119,24 @@ void plan_enlargement(enlargement& plan, int width, int height)
     const scale_factors factors = prescale_factors(width, height);
     plan.width = width;
     plan.height = height;
-    plan_axis(plan.columns, width, source_width, factors.x);
-    plan_axis(plan.rows, height, source_height, factors.y);
+    plan_axis(plan.columns, width, frame_width, factors.x);
+    plan_axis(plan.rows, height, frame_height, factors.y);
     plan_runs(plan);
     plan.line.resize(static_cast<std::size_t>(width + line_padding));
 }
 
 void enlarge(enlargement& plan, const std::uint32_t* pixels, std::uint8_t* out, int pitch)
 {
-    std::uint32_t mixed[source_width];
+    std::uint32_t mixed[frame_width];
     const std::size_t line_bytes = static_cast<std::size_t>(plan.width) * sizeof(std::uint32_t);
     enlarged_sample made = {0xffff, 0xffff}; // the source row(s) plan.line holds now
     for (int y = 0; y < plan.height; ++y) {
         const enlarged_sample row = plan.rows[static_cast<std::size_t>(y)];
         if (row.first != made.first || row.weight != made.weight) {
-            const std::uint32_t* line = pixels + row.first * source_width;
+            const std::uint32_t* line = pixels + row.first * frame_width;
             if (row.weight != 0) {
-                const std::uint32_t* below = line + source_width;
-                for (int x = 0; x < source_width; ++x)
+                const std::uint32_t* below = line + frame_width;
+                for (int x = 0; x < frame_width; ++x)
                     mixed[x] = blend(line[x], below[x], row.weight);
                 line = mixed;
             }

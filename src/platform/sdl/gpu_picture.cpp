@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform.h"
 #include "software_rasteriser.h"
 
 namespace {
@@ -24,7 +25,7 @@ const char* gl_renderer_string(const SDL_RendererInfo& info)
 
 bool make_frame_texture(gpu_picture& gpu)
 {
-    gpu.frame = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+    gpu.frame = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_width, frame_height);
     if (gpu.frame == nullptr)
         return false;
     SDL_SetTextureBlendMode(gpu.frame, SDL_BLENDMODE_NONE);
@@ -40,8 +41,8 @@ bool prepare_enlarged(gpu_picture& gpu, const screen_rect& place)
         return true;
     if (gpu.enlarged != nullptr)
         SDL_DestroyTexture(gpu.enlarged);
-    gpu.enlarged = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, 320 * factors.x,
-                                     200 * factors.y);
+    gpu.enlarged = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, frame_width * factors.x,
+                                     frame_height * factors.y);
     if (gpu.enlarged == nullptr)
         return false;
     SDL_SetTextureBlendMode(gpu.enlarged, SDL_BLENDMODE_NONE);
@@ -84,7 +85,7 @@ void draw_on_gpu(gpu_picture& gpu, const std::uint32_t* pixels)
     const screen_rect place = fit_picture(width, height);
     if (place.width == 0 || (gpu.frame == nullptr && !make_frame_texture(gpu)) || !prepare_enlarged(gpu, place))
         return;
-    SDL_UpdateTexture(gpu.frame, nullptr, pixels, 320 * 4);
+    SDL_UpdateTexture(gpu.frame, nullptr, pixels, frame_width * 4);
     SDL_SetRenderTarget(gpu.renderer, gpu.enlarged);
     SDL_RenderCopy(gpu.renderer, gpu.frame, nullptr, nullptr);
     SDL_SetRenderTarget(gpu.renderer, nullptr);

@@ -1,9 +1,8 @@
 #include "letterbox.h"
 
-namespace {
+#include "../platform.h"
 
-constexpr int source_width = 320;
-constexpr int source_height = 200;
+namespace {
 
 int divide_rounding_up(int numerator, int denominator)
 {
@@ -31,8 +30,8 @@ screen_rect fit_picture(int screen_width, int screen_height)
 
 scale_factors prescale_factors(int picture_width, int picture_height)
 {
-    const int x = divide_rounding_up(picture_width, source_width);
-    const int y = divide_rounding_up(picture_height, source_height);
+    const int x = divide_rounding_up(picture_width, frame_width);
+    const int y = divide_rounding_up(picture_height, frame_height);
     return {x < 1 ? 1 : x, y < 1 ? 1 : y};
 }
 

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr int source_width = 320;
-constexpr int source_height = 200;
-
 // Everything the window needs between calls; released by close_window().
 struct sdl_window {
     SDL_Window* window;
@@ -43,7 +40,7 @@ struct sdl_window {
 intro_options settings;
 sdl_window video{};
 std::uint32_t colours[256];
-std::uint32_t pixels[source_width * source_height];
+std::uint32_t pixels[frame_size];
 volatile std::sig_atomic_t hung_up = 0;
 
 void close_window()
