@@ -173,7 +173,9 @@ void open_window()
     if (settings.place != intro_place::foreign_window)
         check_display_exists();
 
-    const bool try_gpu = settings.drawing != intro_drawing::software;
+    // Where nothing is seen, OpenGL would only be loaded to no end.
+    const bool try_gpu = settings.drawing == intro_drawing::gpu ||
+                         (settings.drawing == intro_drawing::automatic && !draws_nowhere(SDL_GetCurrentVideoDriver()));
     video.window = try_gpu ? make_window(true) : nullptr;
     if (video.window == nullptr && settings.drawing == intro_drawing::gpu)
         fail_to_start("cannot open a window for the GPU");
