@@ -9,7 +9,7 @@ FUZZ_TARGETS = draw_fuzz capture_options_fuzz
 CROSS ?= 1
 CROSS_TESTS =
 
-.PHONY: all deps build test bench run install dos dos-run fuzz clean
+.PHONY: all deps build test bench run install dos dos-run fuzz fuzz-build fuzz-merge clean
 
 all: build
 
@@ -40,16 +40,33 @@ dos: deps
 dos-run: dos
 	cmake --build $(BUILD) --target dos-run
 
-# Each fuzz target for FUZZ_SECONDS seconds, starting from its committed
-# corpus; what it finds new goes to build/libfuzzer/found/, crashes to build/libfuzzer/.
-fuzz:
+fuzz-build:
 	@scripts/install-deps.sh fuzz
 	cmake -S . -B build/libfuzzer -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON
 	cmake --build build/libfuzzer -j $(JOBS) --target $(FUZZ_TARGETS)
+
+# Each fuzz target for FUZZ_SECONDS seconds, starting from its committed
+# corpus; what it finds new goes to build/libfuzzer/found/, crashes to build/libfuzzer/.
+fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build/libfuzzer/found/$$t && \
 	  build/libfuzzer/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=build/libfuzzer/$$t- build/libfuzzer/found/$$t fuzz/corpus/$$t || exit 1; \
+	done
+
+# How the committed corpora are refreshed: each one, with what `make fuzz`
+# found added, shrunk by libFuzzer's -merge=1 to the smallest set of inputs
+# that reach the same edges (-use_counters=0: with hit counts as well, its
+# default, the merge keeps nine inputs of ten of a whole run). The merge keeps
+# every input of its first folder, which holds the seeds (seed-*) and the
+# inputs that once found a fault (fault-*, named so when committed). Commit
+# fuzz/corpus afterwards.
+fuzz-merge: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  merged=build/libfuzzer/merged/$$t && rm -rf $$merged && mkdir -p $$merged build/libfuzzer/found/$$t && \
+	  for f in fuzz/corpus/$$t/seed-* fuzz/corpus/$$t/fault-*; do [ ! -e "$$f" ] || cp "$$f" $$merged/; done && \
+	  build/libfuzzer/fuzz/$$t -merge=1 -use_counters=0 $$merged fuzz/corpus/$$t build/libfuzzer/found/$$t && \
+	  rm -rf fuzz/corpus/$$t && cp -r $$merged fuzz/corpus/$$t || exit 1; \
 	done
 
 # Benchmarks in a build of their own, as the program is built (RelWithDebInfo).

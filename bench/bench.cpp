@@ -18,6 +18,7 @@
 
 #include "palette.h"
 #include "platform.h"
+#include "ramp_palette.h"
 #include "render.h"
 #include "scene.h"
 #include "smear_decay_forms.h"
@@ -50,25 +51,10 @@ const frame& warm_buffer()
     return buffer;
 }
 
-// The intro's ramp palette: red i >> 3, green and blue i >> 2.
-const std::uint8_t* ramp_levels()
-{
-    static const auto levels = [] {
-        std::vector<std::uint8_t> l(768);
-        for (int i = 0; i < 256; ++i) {
-            l[3 * i] = static_cast<std::uint8_t>(i >> 3);
-            l[3 * i + 1] = static_cast<std::uint8_t>(i >> 2);
-            l[3 * i + 2] = static_cast<std::uint8_t>(i >> 2);
-        }
-        return l;
-    }();
-    return levels.data();
-}
-
 const std::uint32_t* ramp_argb()
 {
     static const auto table = [] {
-        const std::uint8_t* levels = ramp_levels();
+        const std::uint8_t* levels = ramp_levels.data();
         std::vector<std::uint32_t> argb(256);
         palette_to_argb(levels, argb.data());
         return argb;
@@ -86,7 +72,7 @@ void naive_frame_to_argb(const std::uint8_t* frame_indices, const std::uint32_t*
 const std::uint8_t* ramp_rgb24()
 {
     static const auto table = [] {
-        const std::uint8_t* levels = ramp_levels();
+        const std::uint8_t* levels = ramp_levels.data();
         std::vector<std::uint8_t> rgb(768);
         palette_to_rgb24(levels, rgb.data());
         return rgb;

@@ -21,6 +21,7 @@
 #include "image_readers.h"
 #include "model.h"
 #include "palette.h"
+#include "ramp_palette.h"
 
 namespace fs = std::filesystem;
 
@@ -47,10 +48,8 @@ std::vector<frame> reference_frames(int skip, int count)
 std::vector<std::uint8_t> ramp_rgb()
 {
     std::vector<std::uint8_t> rgb;
-    for (int i = 0; i < 256; ++i) {
-        const std::uint8_t green_blue = level_to_8bit(static_cast<std::uint8_t>(i >> 2));
-        rgb.insert(rgb.end(), {level_to_8bit(static_cast<std::uint8_t>(i >> 3)), green_blue, green_blue});
-    }
+    for (const std::uint8_t level : ramp_levels)
+        rgb.push_back(level_to_8bit(level));
     return rgb;
 }
 

@@ -50,7 +50,80 @@ bool read_some(int fd, std::string& into)
     return n < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
+int open_log(const std::filesystem::path& log)
+{
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    check(fd >= 0, "open log");
+    return fd;
+}
+
+// The test's environment with the given entries put over it.
+std::vector<std::string> environment_with(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> result;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool overridden = false;
+        for (const std::string& x : extra)
+            overridden = overridden || x.compare(0, name.size(), name) == 0;
+        if (!overridden)
+            result.push_back(entry);
+    }
+    result.insert(result.end(), extra.begin(), extra.end());
+    return result;
+}
+
+std::vector<char*> c_strings(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void close_if_open(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
 } // namespace
+
+child_process::child_process(child_process&& other) noexcept
+    : pid(other.pid), out(other.out), err(other.err), terminal(other.terminal), terminal_slave(other.terminal_slave)
+{
+    other.pid = other.out = other.err = other.terminal = other.terminal_slave = -1;
+}
+
+child_process& child_process::operator=(child_process&& other) noexcept
+{
+    if (this != &other) {
+        child_process gone(std::move(*this));
+        pid = other.pid;
+        out = other.out;
+        err = other.err;
+        terminal = other.terminal;
+        terminal_slave = other.terminal_slave;
+        other.pid = other.out = other.err = other.terminal = other.terminal_slave = -1;
+    }
+    return *this;
+}
+
+child_process::~child_process()
+{
+    for (int* fd : {&out, &err, &terminal, &terminal_slave})
+        close_if_open(*fd);
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    if (!child_ends_within(*this, std::chrono::seconds(5)))
+        kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
 
 child_process start_child(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory, child_io io)
@@ -58,19 +131,23 @@ child_process start_child(const std::string& program, const std::vector<std::str
     child_process child;
     if (io.stdout_on_terminal || io.stderr_on_terminal)
         open_terminal(child);
+    // The child's ends of its standard output and error: [1] of each pair.
     int out_pipe[2] = {-1, -1};
     int err_pipe[2] = {-1, -1};
-    if (!io.stdout_on_terminal)
+    if (!io.stdout_log.empty())
+        out_pipe[1] = open_log(io.stdout_log);
+    else if (!io.stdout_on_terminal)
         check(pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
-    if (!io.stderr_on_terminal)
+    if (!io.stderr_log.empty())
+        err_pipe[1] = open_log(io.stderr_log);
+    else if (!io.stderr_on_terminal)
         check(pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
 
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = c_strings(words);
+    std::vector<std::string> environment = environment_with(io.environment);
+    std::vector<char*> envp = c_strings(environment);
     const std::string where = directory.string();
 
     child.pid = fork();
@@ -84,17 +161,15 @@ child_process start_child(const std::string& program, const std::vector<std::str
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         const int null_input = open("/dev/null", O_RDONLY);
-        const int out = io.stdout_on_terminal ? child.terminal_slave : out_pipe[1];
-        const int err = io.stderr_on_terminal ? child.terminal_slave : err_pipe[1];
+        const int out = out_pipe[1] >= 0 ? out_pipe[1] : child.terminal_slave;
+        const int err = err_pipe[1] >= 0 ? err_pipe[1] : child.terminal_slave;
         if (null_input < 0 || dup2(null_input, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(where.c_str()) != 0)
             _exit(127);
-        execv(program.c_str(), argv.data());
+        execvpe(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
-    if (out_pipe[1] >= 0)
-        close(out_pipe[1]);
-    if (err_pipe[1] >= 0)
-        close(err_pipe[1]);
+    close_if_open(out_pipe[1]);
+    close_if_open(err_pipe[1]);
     child.out = out_pipe[0];
     child.err = err_pipe[0];
     if (child.terminal >= 0)
@@ -105,13 +180,14 @@ child_process start_child(const std::string& program, const std::vector<std::str
 bool child_ends_within(const child_process& child, std::chrono::seconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child.pid)
             return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return false;
 }
 
 child_result finish_child(child_process& child)
@@ -155,10 +231,10 @@ child_result finish_child(child_process& child)
         ssize_t n;
         while ((n = read(child.terminal, chunk, sizeof chunk)) > 0)
             result.terminal.append(chunk, static_cast<std::size_t>(n));
-        close(child.terminal);
-        close(child.terminal_slave);
+        close_if_open(child.terminal);
+        close_if_open(child.terminal_slave);
     }
-    child = child_process{};
+    child.pid = -1; // reaped
     return result;
 }
 

@@ -1,5 +1,6 @@
-// Running a program of this project as a child process: its standard output
-// and error collected, or either one on a terminal of the test's own.
+// Running a program as a child process of a test: its standard output and
+// error collected, or either one on a terminal of the test's own or appended
+// to a log file. The one way the C++ tests start programs.
 #pragma once
 
 #include <chrono>
@@ -12,14 +13,25 @@
 struct child_io {
     bool stdout_on_terminal = false;
     bool stderr_on_terminal = false;
+    std::filesystem::path stdout_log{}; // if set, standard output is appended to this file
+    std::filesystem::path stderr_log{}; // likewise standard error; it may be the same file
+    std::vector<std::string> environment{}; // "NAME=value" entries put over the test's own
 };
 
+// A child that is still running when this goes out of scope is asked to end
+// (SIGTERM, so that an X server removes its lock and socket), killed if it
+// does not within a few seconds, and reaped.
 struct child_process {
     pid_t pid = -1;
-    int out = -1;      // pipe from its standard output, unless on the terminal
-    int err = -1;      // pipe from its standard error, unless on the terminal
+    int out = -1;      // pipe from its standard output, unless on the terminal or in a log
+    int err = -1;      // pipe from its standard error, likewise
     int terminal = -1; // the terminal's master side, if it has one
     int terminal_slave = -1;
+
+    child_process() = default;
+    child_process(child_process&& other) noexcept;
+    child_process& operator=(child_process&& other) noexcept;
+    ~child_process();
 };
 
 struct child_result {
@@ -30,11 +42,13 @@ struct child_result {
     std::string terminal; // what it wrote to the terminal
 };
 
-// Starts program with arguments in directory, standard input from /dev/null.
+// Starts program (searched in PATH unless it holds a slash) with arguments in
+// directory, standard input from /dev/null.
 child_process start_child(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory, child_io io = {});
 
-// Whether the child has ended, or ends within limit; it is left to be finished.
+// Whether the child has ended, or ends within limit; it is left to be
+// finished. A limit of 0 only looks.
 bool child_ends_within(const child_process& child, std::chrono::seconds limit);
 
 // Reads everything the child writes until it ends, and waits for it.

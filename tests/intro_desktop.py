@@ -8,7 +8,6 @@ card), and its failures in one line.
 usage: intro_desktop.py INTRO OWN_WINDOW [SLOWNESS]
 
 SLOWNESS multiplies the time limits, for builds that run slower (sanitizers).
-Prints one line per case and a closing count; exits 1 if any case failed.
 """
 
 import os
@@ -17,8 +16,8 @@ import subprocess
 import sys
 import time
 
-from intro_end_to_end import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, check, check_picture, run, run_cases,
-                              screenshot, stop)
+from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, main, run,
+                           screenshot, start_xvfb, stop)
 
 FULL_SCREEN = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
 
@@ -80,6 +79,7 @@ class OwnWindow:
 
     def close(self):
         self.process.stdin.close()
+        self.process.stdout.close()
         try:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
@@ -163,14 +163,30 @@ def screensaver(harness, how):
 
 
 def root_window_then_sighup(harness):
-    intro = harness.start(args=["-root"])
+    """On an X server of its own: what the intro leaves on the root window stays there."""
+    harness.runs += 1
+    xvfb, display = start_xvfb(harness.folder, f"xvfb{harness.runs}.log")
+    env = dict(harness.env, DISPLAY=display)
     try:
-        rect = picture_in(harness, intro, FULL_SCREEN, crisp=True)
-        intro.process.send_signal(signal.SIGHUP)
-        harness.check_ends_cleanly(intro, "SIGHUP")
-        return f"picture {rect[2]}x{rect[3]} on the root window; SIGHUP ends it with status 0"
+        intro = harness.start(env, args=["-root"])
+        try:
+            deadline = time.monotonic() + 30 * harness.slowness
+            while True:
+                check(intro.running(), "ended before it drew: %r" % (intro.printed(),))
+                try:
+                    rect = check_picture(screenshot(env), FULL_SCREEN, crisp=True)
+                    break
+                except Failure:
+                    if time.monotonic() > deadline:
+                        raise
+                    time.sleep(0.1)
+            intro.process.send_signal(signal.SIGHUP)
+            harness.check_ends_cleanly(intro, "SIGHUP")
+            return f"picture {rect[2]}x{rect[3]} on the root window; SIGHUP ends it with status 0"
+        finally:
+            stop(intro.process)
     finally:
-        stop(intro.process)
+        stop(xvfb)
 
 
 def both_paths_alike(harness):
@@ -211,34 +227,42 @@ def window_destroyed_by_another_program(harness):
         stop(intro.process)
 
 
-def cases_of(harness):
-    return [
-        ("in a window, then resized", lambda: window_then_resized(harness)),
-        ("in a window of the default size", lambda: default_window(harness)),
-        ("a screen that is not there", lambda: missing_display(harness)),
-        ("screensaver in XSCREENSAVER_WINDOW", lambda: screensaver(harness, "XSCREENSAVER_WINDOW")),
-        ("screensaver in --window-id", lambda: screensaver(harness, "--window-id")),
-        ("software and GPU paths alike", lambda: both_paths_alike(harness)),
-        ("no display and no XDG_RUNTIME_DIR", lambda: no_display_nor_runtime_folder(harness)),
-        ("window destroyed by another program", lambda: window_destroyed_by_another_program(harness)),
-        # Last: what it leaves on the root window stays there.
-        ("-root, then SIGHUP", lambda: root_window_then_sighup(harness)),
-    ]
+class Desktop(IntroTestCase):
+    own_window_path = None
 
+    def setUp(self):
+        self.harness.own_window_path = self.own_window_path
 
-def main():
-    if len(sys.argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    slowness = float(sys.argv[3]) if len(sys.argv) == 4 else 1.0
-    own_window_path = os.path.abspath(sys.argv[2])
+    def test_in_a_window_then_resized(self):
+        self.detail(window_then_resized(self.harness))
 
-    def cases(harness):
-        harness.own_window_path = own_window_path
-        return cases_of(harness)
+    def test_in_a_window_of_the_default_size(self):
+        self.detail(default_window(self.harness))
 
-    return run_cases(os.path.abspath(sys.argv[1]), None, slowness, cases)
+    def test_a_screen_that_is_not_there(self):
+        self.detail(missing_display(self.harness))
+
+    def test_screensaver_in_xscreensaver_window(self):
+        self.detail(screensaver(self.harness, "XSCREENSAVER_WINDOW"))
+
+    def test_screensaver_in_window_id(self):
+        self.detail(screensaver(self.harness, "--window-id"))
+
+    def test_software_and_gpu_paths_alike(self):
+        self.detail(both_paths_alike(self.harness))
+
+    def test_no_display_and_no_xdg_runtime_dir(self):
+        self.detail(no_display_nor_runtime_folder(self.harness))
+
+    def test_window_destroyed_by_another_program(self):
+        self.detail(window_destroyed_by_another_program(self.harness))
+
+    def test_root_window_then_sighup(self):
+        self.detail(root_window_then_sighup(self.harness))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # OWN_WINDOW is this script's own; the rest is the harness's.
+    if len(sys.argv) > 2:
+        Desktop.own_window_path = os.path.abspath(sys.argv.pop(2))
+    sys.exit(main(Desktop, __doc__))

@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
-"""The real intro under faults, with the helpers of intro_end_to_end.py: its
-standard input closed or empty, and its X server killed under it.
+"""The real intro under faults: its standard input closed or empty, and its X
+server killed under it.
 
 usage: intro_faults.py INTRO [SLOWNESS]
 
 SLOWNESS multiplies the time limits, for builds that run slower (sanitizers).
-Prints one line per case and a closing count; exits 1 if any case failed.
 """
 
 import os
@@ -16,8 +15,8 @@ import sys
 import termios
 import time
 
-from intro_end_to_end import (SCREEN_HEIGHT, SCREEN_WIDTH, STDIN_CLOSED, check, check_picture, picture_bytes,
-                              run, run_cases, screenshot, start_xvfb, stop)
+from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, STDIN_CLOSED, IntroTestCase, check, check_picture, main,
+                           picture_bytes, run, screenshot, start_xvfb, stop)
 
 
 def keyboard_is_the_windows(harness, stdin):
@@ -81,23 +80,23 @@ def x_server_lost(harness, how, hidden):
         os.close(terminal_side)
 
 
-def cases_of(harness):
-    return [
-        ("standard input closed, then a key", lambda: keyboard_is_the_windows(harness, STDIN_CLOSED)),
-        ("standard input from /dev/null, then a key", lambda: keyboard_is_the_windows(harness, subprocess.DEVNULL)),
-        ("X server killed while drawing", lambda: x_server_lost(harness, signal.SIGKILL, hidden=False)),
-        ("X server shut down while drawing", lambda: x_server_lost(harness, signal.SIGTERM, hidden=False)),
-        ("X server killed while the window is hidden", lambda: x_server_lost(harness, signal.SIGKILL, hidden=True)),
-    ]
+class Faults(IntroTestCase):
 
+    def test_standard_input_closed_then_a_key(self):
+        self.detail(keyboard_is_the_windows(self.harness, STDIN_CLOSED))
 
-def main():
-    if len(sys.argv) not in (2, 3):
-        print(__doc__, file=sys.stderr)
-        return 2
-    slowness = float(sys.argv[2]) if len(sys.argv) == 3 else 1.0
-    return run_cases(os.path.abspath(sys.argv[1]), None, slowness, cases_of)
+    def test_standard_input_from_dev_null_then_a_key(self):
+        self.detail(keyboard_is_the_windows(self.harness, subprocess.DEVNULL))
+
+    def test_x_server_killed_while_drawing(self):
+        self.detail(x_server_lost(self.harness, signal.SIGKILL, hidden=False))
+
+    def test_x_server_shut_down_while_drawing(self):
+        self.detail(x_server_lost(self.harness, signal.SIGTERM, hidden=False))
+
+    def test_x_server_killed_while_the_window_is_hidden(self):
+        self.detail(x_server_lost(self.harness, signal.SIGKILL, hidden=True))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(Faults, __doc__))

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "intro.h"
+#include "ramp_palette.h"
 #include "recording_platform.h"
 
 namespace {
@@ -58,8 +59,8 @@ TEST(Intro, LoadsTheRampPalette)
         EXPECT_EQ(r.palette[3 * row.index + 1], row.green) << "entry " << row.index;
         EXPECT_EQ(r.palette[3 * row.index + 2], row.blue) << "entry " << row.index;
     }
-    for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(r.palette[3 * i], i >> 3) << "red of entry " << i;
+    for (int i = 0; i < 768; ++i)
+        ASSERT_EQ(r.palette[i], ramp_levels[i]) << "level " << i % 3 << " of entry " << i / 3;
 }
 
 TEST(Intro, EveryPresentedFrameIsTheModelsFrame)

@@ -2,9 +2,8 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 
+#include "failure_pictures.h"
 #include "platform.h"
 
 frame blank_frame(std::uint8_t fill)
@@ -112,15 +111,6 @@ std::vector<frame> model_presented_frames(long first, int count)
     return frames;
 }
 
-static void write_pgm(const std::string& path, const frame& f)
-{
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fprintf(out, "P5\n320 200\n255\n");
-        std::fwrite(f.data(), 1, f.size(), out);
-        std::fclose(out);
-    }
-}
-
 ::testing::AssertionResult frames_equal(const frame& expected, const frame& actual, const std::string& label)
 {
     std::string name = label;
@@ -141,12 +131,11 @@ static void write_pgm(const std::string& path, const frame& f)
             if (first < 0)
                 first = static_cast<long>(i);
         }
-    std::filesystem::create_directories("failures");
-    write_pgm("failures/" + name + "-expected.pgm", expected);
-    write_pgm("failures/" + name + "-actual.pgm", actual);
-    write_pgm("failures/" + name + "-difference.pgm", difference);
+    write_failure_picture(name + "-expected", 320, 200, expected);
+    write_failure_picture(name + "-actual", 320, 200, actual);
+    write_failure_picture(name + "-difference", 320, 200, difference);
     return ::testing::AssertionFailure()
            << name << ": " << count << " bytes differ, the first at (" << first % 320 << ", " << first / 320
            << "): expected " << int{expected[first]} << ", got " << int{actual[first]}
-           << "; pictures in failures/" << name << "-*.pgm";
+           << "; pictures in " << (failure_folder() / (name + "-*.pgm")).string();
 }

@@ -38,6 +38,6 @@ void model_scene(frame& f, float phase);
 std::vector<frame> model_presented_frames(long first, int count);
 
 // Compares two frames; on a difference writes expected, actual and a
-// difference picture as PGM files named after the test, so that a failure
-// can be looked at.
+// difference picture named after the test (failure_pictures.h), so that a
+// failure can be looked at.
 ::testing::AssertionResult frames_equal(const frame& expected, const frame& actual, const std::string& name);

@@ -1,7 +1,7 @@
-// A font for the drawing tests in place of the host's: every row of every
-// code has bits, the rightmost column and the bottom row included, and each
-// row position runs through all 256 byte values over the codes, so no mask
-// or bound of the drawing can hide behind a blank column of a real font.
+// A font for the drawing tests in place of the host's: each row position
+// runs through all 256 byte values over the codes, so every row but one per
+// position has bits, the rightmost column and the bottom row included, and no
+// mask or bound of the drawing can hide behind a blank column of a real font.
 #include "platform.h"
 
 namespace {

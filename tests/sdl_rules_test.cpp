@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "enlarge.h"
+#include "failure_pictures.h"
 #include "frame_clock.h"
 #include "keys.h"
 #include "letterbox.h"
@@ -179,18 +179,14 @@ std::vector<std::uint32_t> model_enlarge(const std::vector<std::uint32_t>& pixel
     return out;
 }
 
-void write_ppm(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height)
+// 0xAARRGGBB pixels as a colour failure picture.
+void write_argb_picture(const std::string& name, const std::vector<std::uint32_t>& pixels, int width, int height)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return;
-    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    for (std::uint32_t p : pixels) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                      static_cast<unsigned char>(p)};
-        std::fwrite(rgb, 1, 3, file);
-    }
-    std::fclose(file);
+    std::vector<std::uint8_t> rgb;
+    for (std::uint32_t p : pixels)
+        rgb.insert(rgb.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                               static_cast<std::uint8_t>(p)});
+    write_failure_picture(name, width, height, rgb);
 }
 
 int channel_distance(std::uint32_t a, std::uint32_t b)
@@ -233,12 +229,12 @@ TEST(Enlarge, MatchesWholeNumberNearestThenLinear)
         }
         const std::string name = "enlarge_" + std::to_string(size.width) + "x" + std::to_string(size.height);
         // Fixed-point weights in 1/256: at most one step off the exact blend.
-        EXPECT_LE(worst, 1) << name << ": see " << name << "_{actual,expected,difference}.ppm";
+        EXPECT_LE(worst, 1) << name << ": see " << (failure_folder() / (name + "_{actual,expected,difference}.ppm")).string();
         EXPECT_TRUE(gap_kept) << name << ": wrote past the row into the pitch's gap";
         if (worst > 1) {
-            write_ppm(name + "_actual.ppm", actual, size.width, size.height);
-            write_ppm(name + "_expected.ppm", expected, size.width, size.height);
-            write_ppm(name + "_difference.ppm", difference, size.width, size.height);
+            write_argb_picture(name + "_actual", actual, size.width, size.height);
+            write_argb_picture(name + "_expected", expected, size.width, size.height);
+            write_argb_picture(name + "_difference", difference, size.width, size.height);
         }
     }
 }

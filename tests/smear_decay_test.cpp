@@ -226,10 +226,21 @@ TEST_P(SmearDecay, TouchesNothingOutsideTheFrame)
 // joins the true bytes, and its chunk must be repaired. In their first 30
 // passes they send about one chunk in sixty to the repair, thirty times the
 // rate of the other starts.
-std::vector<std::pair<std::string, frame>> comparison_starts()
+struct comparison_start {
+    std::string name;
+    frame start;
+};
+
+// Its name as the test's parameter is shown, not its 64,000 bytes.
+void PrintTo(const comparison_start& start, std::ostream* out)
+{
+    *out << '"' << start.name << '"';
+}
+
+std::vector<comparison_start> comparison_starts()
 {
     std::mt19937 random(7);
-    std::vector<std::pair<std::string, frame>> starts;
+    std::vector<comparison_start> starts;
     starts.emplace_back("zero", blank_frame());
     frame noise = blank_frame();
     for (auto& byte : noise)
@@ -258,14 +269,11 @@ INSTANTIATE_TEST_SUITE_P(Forms, SmearDecay, ::testing::ValuesIn(forms),
 
 // The model is slow, so it runs once per start and every form follows it,
 // pass by pass. The chosen form is one of the others and is left out here.
-class SmearDecayFromStart : public ::testing::TestWithParam<std::string> {};
+class SmearDecayFromStart : public ::testing::TestWithParam<comparison_start> {};
 
 TEST_P(SmearDecayFromStart, EveryFormMatchesTheModelPassByPass)
 {
-    frame expected;
-    for (auto& [name, f] : comparison_starts())
-        if (name == GetParam())
-            expected = f;
+    frame expected = GetParam().start;
     ASSERT_EQ(expected.size(), 64000u);
 
     std::vector<std::pair<const filter_form*, frame>> followers;
@@ -282,15 +290,14 @@ TEST_P(SmearDecayFromStart, EveryFormMatchesTheModelPassByPass)
         model_smear_decay(expected);
         for (auto& [form, f] : followers) {
             form->pass(f.data());
-            ASSERT_TRUE(frames_equal(expected, f, "smear-" + std::string(form->name) + "-" + GetParam())) << "pass " << n;
+            ASSERT_TRUE(frames_equal(expected, f, "smear-" + std::string(form->name) + "-" + GetParam().name)) << "pass " << n;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, SmearDecayFromStart,
-                         ::testing::Values("zero", "noise", "low-contrast", "uniform", "low-contrast-160", "uniform-160", "stripes-40-64"),
-                         [](const ::testing::TestParamInfo<std::string>& start) {
-                             std::string name = start.param;
+INSTANTIATE_TEST_SUITE_P(Starts, SmearDecayFromStart, ::testing::ValuesIn(comparison_starts()),
+                         [](const ::testing::TestParamInfo<comparison_start>& start) {
+                             std::string name = start.param.name;
                              for (char& c : name)
                                  if (c == '-')
                                      c = '_';

@@ -1,130 +1,29 @@
 #include "dosbox_session.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "render.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<char*> c_strings(std::vector<std::string>& strings)
+// What xdotool prints, run on display.
+std::string xdotool(const std::string& display, const std::vector<std::string>& arguments)
 {
-    std::vector<char*> pointers;
-    for (std::string& s : strings)
-        pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// The caller's environment with the given entries put over it.
-std::vector<std::string> environment_with(const std::vector<std::string>& extra)
-{
-    std::vector<std::string> result;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool overridden = false;
-        for (const std::string& x : extra)
-            overridden = overridden || x.compare(0, name.size(), name) == 0;
-        if (!overridden)
-            result.push_back(entry);
-    }
-    result.insert(result.end(), extra.begin(), extra.end());
-    return result;
-}
-
-pid_t spawn(std::vector<std::string> argv, std::vector<std::string> environment,
-            posix_spawn_file_actions_t* actions)
-{
-    std::vector<char*> args = c_strings(argv);
-    std::vector<char*> env = c_strings(environment);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), env.data()) != 0)
-        return -1;
-    return pid;
+    child_io io;
+    io.environment = {"DISPLAY=" + display};
+    return run_child("xdotool", arguments, fs::current_path(), io).out;
 }
 
 } // namespace
-
-spawned_process& spawned_process::operator=(spawned_process&& other) noexcept
-{
-    if (this != &other) {
-        spawned_process gone{pid};
-        pid = other.pid;
-        other.pid = -1;
-    }
-    return *this;
-}
-
-spawned_process::~spawned_process()
-{
-    if (pid <= 0)
-        return;
-    // Asked first, so that Xvfb removes its lock and socket; forced if it
-    // does not end within a few seconds.
-    kill(pid, SIGTERM);
-    const bool ended = wait_until([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds(5));
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-spawned_process start_process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                            const std::filesystem::path& log)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const pid_t pid = spawn(argv, environment_with(environment), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned_process{pid};
-}
-
-bool has_exited(spawned_process& process)
-{
-    if (process.pid <= 0)
-        return true;
-    if (waitpid(process.pid, nullptr, WNOHANG) != process.pid)
-        return false;
-    process.pid = -1;
-    return true;
-}
-
-std::string command_output(const std::vector<std::string>& argv)
-{
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-    posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
-    const pid_t pid = spawn(argv, environment_with({}), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_ends[1]);
-    std::string output;
-    char chunk[256];
-    for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;)
-        output.append(chunk, static_cast<std::size_t>(n));
-    close(pipe_ends[0]);
-    if (pid > 0)
-        waitpid(pid, nullptr, 0);
-    return output;
-}
 
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
@@ -137,48 +36,34 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
-bool start_virtual_display(virtual_display& result, const std::filesystem::path& log, std::string& error)
+bool start_virtual_display(virtual_display& result, const fs::path& log, std::string& error)
 {
-    // Xvfb picks a free display number itself and writes it to the pipe once
-    // it accepts clients. Without -noreset it would reset whenever its last
-    // client leaves, and refuse connections meanwhile: DOSBox's SDL opens the
-    // display, closes it and opens it again at once.
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) {
-        error = "pipe: " + std::string(std::strerror(errno));
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 3);
-    const pid_t pid = spawn({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                            environment_with({}), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_ends[1]);
-    result.server = spawned_process{pid};
-    if (pid <= 0) {
-        close(pipe_ends[0]);
-        error = "cannot start Xvfb";
+    // Xvfb picks a free display number itself and writes it to its standard
+    // output once it accepts clients. Without -noreset it would reset whenever
+    // its last client leaves, and refuse connections meanwhile: DOSBox's SDL
+    // opens the display, closes it and opens it again at once.
+    child_io io;
+    io.stderr_log = log;
+    try {
+        result.server = start_child("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                                    fs::current_path(), io);
+    } catch (const std::exception& e) {
+        error = std::string("cannot start Xvfb: ") + e.what();
         return false;
     }
 
     std::string number;
-    pollfd reader{pipe_ends[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pollfd reader{result.server.out, POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         if (poll(&reader, 1, 100) <= 0)
             continue;
         char chunk[32];
-        const ssize_t n = read(pipe_ends[0], chunk, sizeof chunk);
+        const ssize_t n = read(result.server.out, chunk, sizeof chunk);
         if (n <= 0)
             break;
         number.append(chunk, static_cast<std::size_t>(n));
     }
-    close(pipe_ends[0]);
     if (number.find('\n') == std::string::npos) {
         error = "Xvfb did not start; see " + log.string();
         return false;
@@ -187,9 +72,9 @@ bool start_virtual_display(virtual_display& result, const std::filesystem::path&
     return true;
 }
 
-spawned_process start_dosbox(const dosbox_setup& setup, const std::string& display)
+child_process start_dosbox(const dosbox_setup& setup, const std::string& display)
 {
-    const std::filesystem::path conf = setup.folder / "dosbox.conf";
+    const fs::path conf = setup.folder / "dosbox.conf";
     std::ofstream out(conf);
     out << "[sdl]\noutput=surface\nfullscreen=false\n"
         << "[render]\nscaler=none\nframeskip=0\n"
@@ -210,9 +95,10 @@ spawned_process start_dosbox(const dosbox_setup& setup, const std::string& displ
     out.close();
 
     // HOME keeps DOSBox's own settings folder inside the test's folder.
-    return start_process({"dosbox", "-conf", conf.string()},
-                         {"DISPLAY=" + display, "HOME=" + setup.folder.string(), "SDL_AUDIODRIVER=dummy"},
-                         setup.folder / "dosbox.log");
+    child_io io;
+    io.stdout_log = io.stderr_log = setup.folder / "dosbox.log";
+    io.environment = {"DISPLAY=" + display, "HOME=" + setup.folder.string(), "SDL_AUDIODRIVER=dummy"};
+    return start_child("dosbox", {"-conf", conf.string()}, setup.folder, io);
 }
 
 std::string find_dosbox_window(const std::string& display, std::chrono::milliseconds timeout)
@@ -220,7 +106,7 @@ std::string find_dosbox_window(const std::string& display, std::chrono::millisec
     std::string window;
     wait_until(
         [&] {
-            const std::string found = command_output({"env", "DISPLAY=" + display, "xdotool", "search", "--class", "dosbox"});
+            const std::string found = xdotool(display, {"search", "--class", "dosbox"});
             window = found.substr(0, found.find('\n'));
             return !window.empty();
         },
@@ -230,5 +116,179 @@ std::string find_dosbox_window(const std::string& display, std::chrono::millisec
 
 void send_key(const std::string& display, const std::string& window, const std::string& key)
 {
-    command_output({"env", "DISPLAY=" + display, "xdotool", "key", "--window", window, key});
+    xdotool(display, {"key", "--window", window, key});
 }
+
+// --- The sessions -------------------------------------------------------------
+
+std::optional<std::vector<std::uint8_t>> read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<dos_state> read_state(const fs::path& path)
+{
+    const auto bytes = read_file(path);
+    if (!bytes || bytes->size() != 4)
+        return std::nullopt;
+    return dos_state{(*bytes)[0], (*bytes)[1], (*bytes)[2], (*bytes)[3]};
+}
+
+std::string describe(const std::optional<dos_state>& s)
+{
+    if (!s)
+        return "no state recorded (the batch did not go on, or the intro's exit code was not 0)";
+    std::ostringstream out;
+    out << std::hex << "mode " << s->mode << "h, " << std::dec << s->columns << " columns, "
+        << (s->waiting == 0xff ? "a character waiting: " + std::to_string(s->character) : "no character waiting");
+    return out.str();
+}
+
+namespace {
+
+fs::path fresh_folder(const std::string& session_name)
+{
+    const fs::path folder = fs::path(DOSBOX_WORK) / session_name;
+    fs::remove_all(folder);
+    fs::create_directories(folder / "c");
+    fs::create_directories(folder / "captures");
+    for (const fs::path program : {INTRO_COM, FONTDUMP_COM, STATE_COM})
+        fs::copy_file(program, folder / "c" / program.filename());
+    for (const int vector : fault_vectors) {
+        const std::string name = "FAULT" + std::to_string(vector) + ".COM";
+        fs::copy_file(fs::path(FAULT_COMS) / name, folder / "c" / name);
+    }
+    std::ofstream(folder / "c" / "KEY.TXT") << 'k';
+    return folder;
+}
+
+std::vector<fs::path> captures_in(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".png")
+            found.push_back(entry.path());
+    return found;
+}
+
+// Screenshots until one shows a presented frame: one can come before the
+// intro has set its mode or copied its first frame. The first is taken after
+// the intro has had a few seconds to run, so that the frames it shows depend
+// on hundreds of steps of the scene and the filter; any frame number will do.
+bool take_screenshot(const std::string& display, const std::string& window, intro_session& s)
+{
+    const fs::path captures = s.folder / "captures";
+    std::this_thread::sleep_for(3s);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::size_t before = captures_in(captures).size();
+        send_key(display, window, "ctrl+F5");
+        if (!wait_until([&] { return captures_in(captures).size() > before; }, 10s))
+            continue;
+        fs::path newest;
+        for (const fs::path& p : captures_in(captures))
+            if (newest.empty() || fs::last_write_time(p) >= fs::last_write_time(newest))
+                newest = p;
+        // DOSBox may still be writing it.
+        png_contents shot;
+        if (!wait_until([&] { return (shot = read_png(newest.string())).ok; }, 10s)) {
+            s.error = newest.string() + " is no PNG file";
+            return false;
+        }
+        if (shot.width == frame_width && shot.height == frame_height && !shot.pixels.empty() && shot.pixels[0] != 0) {
+            s.capture = std::move(shot);
+            s.capture_path = newest;
+            return true;
+        }
+    }
+    s.error = "no screenshot of the running intro within a minute";
+    return false;
+}
+
+intro_session run_intro_session()
+{
+    intro_session s;
+    s.folder = fresh_folder("intro");
+    virtual_display x;
+    if (!start_virtual_display(x, s.folder / "xvfb.log", s.error))
+        return s;
+
+    const dosbox_setup setup{s.folder,
+                             {"@echo off",
+                              "FONTDUMP FONT.BIN",
+                              "INTRO < KEY.TXT",
+                              "if not errorlevel 1 STATE WAITING.BIN",
+                              "STATE READY.BIN",
+                              "INTRO",
+                              "if not errorlevel 1 STATE AFTER.BIN"},
+                             true};
+    child_process dosbox = start_dosbox(setup, x.display);
+    const fs::path c = s.folder / "c";
+    const fs::path log = s.folder / "dosbox.log";
+    if (!wait_until([&] { return fs::exists(c / "READY.BIN") || child_ends_within(dosbox, 0s); }, 120s) ||
+        !fs::exists(c / "READY.BIN")) {
+        s.error = "the batch file did not reach the intro's run at the keyboard (display " + x.display + "); see " + log.string();
+        return s;
+    }
+    const std::string window = find_dosbox_window(x.display, 60s);
+    if (window.empty()) {
+        s.error = "no DOSBox window";
+        return s;
+    }
+    if (!take_screenshot(x.display, window, s))
+        return s;
+
+    // F1 comes as two characters, 0 and its scan code 3Bh: the intro takes the
+    // first and leaves the second for STATE.COM.
+    send_key(x.display, window, "F1");
+    if (!child_ends_within(dosbox, 60s)) {
+        s.error = "DOSBox did not finish the batch file after the key; see " + log.string();
+        return s;
+    }
+    s.font = read_file(c / "FONT.BIN").value_or(std::vector<std::uint8_t>{});
+    s.after_waiting_key = read_state(c / "WAITING.BIN");
+    s.before_keyboard_run = read_state(c / "READY.BIN");
+    s.after_keyboard_run = read_state(c / "AFTER.BIN");
+    return s;
+}
+
+batch_session run_batch_session()
+{
+    batch_session s;
+    s.folder = fresh_folder("without-xms");
+    virtual_display x;
+    if (!start_virtual_display(x, s.folder / "xvfb.log", s.error))
+        return s;
+    std::vector<std::string> batch = {"@echo off", "INTRO < KEY.TXT", "if not errorlevel 1 STATE WAITING.BIN"};
+    for (const int vector : fault_vectors) {
+        const std::string name = "FAULT" + std::to_string(vector);
+        batch.push_back(name + " > " + name + ".TXT");
+        batch.push_back("if errorlevel 2 if not errorlevel 3 STATE " + name + ".BIN");
+    }
+    // LOADFIX holds all but about 32 KB of conventional memory while the
+    // intro runs: enough for INTRO.COM, too little for the heap block. (It
+    // does not hand on the exit code.)
+    batch.push_back("LOADFIX -600 INTRO < KEY.TXT > NOMEMORY.TXT");
+    child_process dosbox = start_dosbox({s.folder, batch, false}, x.display);
+    if (!child_ends_within(dosbox, 120s))
+        s.error = "DOSBox did not finish the batch file; see " + (s.folder / "dosbox.log").string();
+    return s;
+}
+
+} // namespace
+
+const intro_session& session()
+{
+    static const intro_session s = run_intro_session();
+    return s;
+}
+
+const batch_session& session_without_xms()
+{
+    static const batch_session s = run_batch_session();
+    return s;
+}
+

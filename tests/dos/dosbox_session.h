@@ -1,45 +1,25 @@
 // Running DOS programs in DOSBox on a virtual X display, as a person at the
-// machine would: a batch file, DOSBox's own screenshot key, a key press.
+// machine would: a batch file, DOSBox's own screenshot key, a key press; and
+// the two sessions that the DOSBox tests share, each run once.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-// A child process, killed and reaped when it goes out of scope.
-struct spawned_process {
-    pid_t pid = -1;
-
-    spawned_process() = default;
-    explicit spawned_process(pid_t id) : pid(id) {}
-    spawned_process(const spawned_process&) = delete;
-    spawned_process& operator=(const spawned_process&) = delete;
-    spawned_process(spawned_process&& other) noexcept : pid(other.pid) { other.pid = -1; }
-    spawned_process& operator=(spawned_process&& other) noexcept;
-    ~spawned_process();
-};
-
-// Starts argv[0] (searched in PATH) with extra environment entries
-// ("NAME=value") and its output appended to log; pid -1 if it could not start.
-spawned_process start_process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                            const std::filesystem::path& log);
-
-// True once the process has ended (it is then reaped and its pid cleared).
-bool has_exited(spawned_process& process);
-
-// Runs a command to its end and returns what it printed.
-std::string command_output(const std::vector<std::string>& argv);
+#include "child_process.h"
+#include "image_readers.h"
 
 // Polls condition every 20 ms until it holds or timeout has passed.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 // An X server of its own for the test; display is ":N" once it answers.
 struct virtual_display {
-    spawned_process server;
+    child_process server;
     std::string display;
 };
 bool start_virtual_display(virtual_display& result, const std::filesystem::path& log, std::string& error);
@@ -52,10 +32,49 @@ struct dosbox_setup {
 
 // Writes folder/dosbox.conf (surface output, no scaler, no sound, cycles=max,
 // the captures folder) and starts DOSBox with it. Drive C is folder/c.
-spawned_process start_dosbox(const dosbox_setup& setup, const std::string& display);
+child_process start_dosbox(const dosbox_setup& setup, const std::string& display);
 
 // The id of DOSBox's window, or "" if none appears within timeout.
 std::string find_dosbox_window(const std::string& display, std::chrono::milliseconds timeout);
 
 // Sends a key (an xdotool key name such as "ctrl+F5" or "F1") to the window.
 void send_key(const std::string& display, const std::string& window, const std::string& key);
+
+// --- The sessions -------------------------------------------------------------
+
+// The loader's test modules each raise one of these exceptions at once.
+inline constexpr int fault_vectors[] = {0, 6, 13};
+
+// STATE.COM's four bytes.
+struct dos_state {
+    int mode = -1, columns = -1, waiting = -1, character = -1;
+};
+
+std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path);
+std::optional<dos_state> read_state(const std::filesystem::path& path);
+std::string describe(const std::optional<dos_state>& s);
+
+// Its batch file dumps the ROM font, runs the intro once with a key already
+// waiting (its standard input is a file), then once at the keyboard: DOSBox's
+// screenshot key takes the picture, F1 ends the intro. STATE.COM records the
+// video mode and the waiting character after each run, but only where the
+// intro ended with exit code 0.
+struct intro_session {
+    std::string error;                         // empty if the session ran through
+    std::vector<std::uint8_t> font;            // the ROM's 1,024 bytes
+    png_contents capture;                      // the screenshot of the running intro
+    std::filesystem::path capture_path;
+    std::optional<dos_state> after_waiting_key, before_keyboard_run, after_keyboard_run;
+    std::filesystem::path folder;
+};
+const intro_session& session();
+
+// Without an XMS driver, so that the loader enables A20 through port 92h.
+// Nothing here needs the keyboard: the intro runs with a key waiting, then
+// the loader with modules that fault at once, then the intro with too little
+// memory. What they print and STATE.COM's records stay in folder/c.
+struct batch_session {
+    std::string error;
+    std::filesystem::path folder;
+};
+const batch_session& session_without_xms();

@@ -7,6 +7,7 @@
 #include "../../render/render.h"
 #include "../../scene/intro.h"
 #include "../platform.h"
+#include "runtime.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ constexpr std::uint16_t dac_data = 0x3c9;
 constexpr std::uintptr_t vga_window = 0xa0000;
 constexpr std::uintptr_t rom_font_address = 0xffa6e; // F000:FA6E
 
-constexpr std::size_t heap_size = 64000;
-
 real_mode_interrupt interrupt_in_real_mode;
-std::uint8_t* heap_block; // handed out once
 
 } // namespace
 
@@ -41,17 +39,6 @@ extern "C" void dos_main(real_mode_interrupt interrupt, std::uint8_t* heap)
     interrupt_in_real_mode = interrupt;
     heap_block = heap;
     run_intro();
-}
-
-// The intro's one allocation: the 64,000-byte block that the loader took from
-// DOS.
-extern "C" void* malloc(std::size_t size)
-{
-    if (size > heap_size)
-        return nullptr;
-    void* const block = heap_block;
-    heap_block = nullptr;
-    return block;
 }
 
 void set_display_mode(std::uint8_t mode)

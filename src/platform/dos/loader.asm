@@ -35,18 +35,30 @@ HEAP_PARAGRAPHS equ 64000 / 16
 EXIT_REFUSED   equ 1
 EXIT_EXCEPTION equ 2
 
-start:
-        ; An 8086 or 80186 keeps flag bits 12 to 15 set.
-        pushf
-        pop     bx
+; The module's header, as module.ld writes it; an ASSERT there fails the link
+; if the header is not these two dwords at the image's start.
+MODULE_MEMORY equ 0
+MODULE_ENTRY  equ 4
+
+; Loads the flags with BX OP MASK (OP: and, or) and leaves in AX what they
+; read back, which shows the bits that this processor keeps fixed; then puts
+; the flags back from BX.
+%macro probe_flags 2
         mov     ax, bx
-        and     ax, 0FFFh
+        %1      ax, %2
         push    ax
         popf
         pushf
         pop     ax
         push    bx
         popf
+%endmacro
+
+start:
+        ; An 8086 or 80186 keeps flag bits 12 to 15 set.
+        pushf
+        pop     bx
+        probe_flags and, 0FFFh
         and     ax, 0F000h
         cmp     ax, 0F000h
         je      refuse_processor
@@ -60,14 +72,7 @@ cpu 286
         jnz     refuse
 
         ; A 286 in real mode keeps bits 12 to 14 (IOPL, NT) clear.
-        mov     ax, bx
-        or      ax, 7000h
-        push    ax
-        popf
-        pushf
-        pop     ax
-        push    bx
-        popf
+        probe_flags or, 7000h
         test    ax, 7000h
         jz      refuse_processor
 
@@ -85,7 +90,7 @@ cpu 386
         ; Keep this block only as far as the module's memory and the IDT
         ; above it; the one stack for real and protected mode moves to the top
         ; of the module's memory once the block has that size.
-        mov     bx, [module]
+        mov     bx, [module + MODULE_MEMORY]
         add     bx, module
         mov     [stack_top], bx
         mov     [idt_offset], bx
@@ -132,7 +137,7 @@ cpu 386
 
         lea     edx, [eax + interrupt_in_real_mode]
         push    edx                     ; the module's first argument
-        mov     edx, [module + 4]
+        mov     edx, [module + MODULE_ENTRY]
         add     edx, eax
         add     edx, module
         push    edx                     ; its entry, taken by start32

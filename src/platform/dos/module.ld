@@ -11,9 +11,11 @@ SECTIONS
     . = module_base;                  /* 0; another base only for the check */
     __module_start = .;
 
+    /* Read by loader.asm at +0 and +4 (MODULE_MEMORY, MODULE_ENTRY); the
+       ASSERT below keeps it the image's first eight bytes. */
     .header : {
-        LONG(__memory_end - __module_start)   /* memory the module needs */
-        LONG(dos_main - __module_start)       /* its entry */
+        LONG(__memory_end - __module_start)   /* +0 memory the module needs */
+        LONG(dos_main - __module_start)       /* +4 its entry */
     }
     .text : { *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
@@ -30,3 +32,7 @@ SECTIONS
 
 /* A GOT entry would hold an absolute address, which no one relocates. */
 ASSERT(SIZEOF(.got) == 0, "the module must not hold absolute addresses (GOT entries)");
+
+/* loader.asm reads the two dwords of the header at the image's start. */
+ASSERT(ADDR(.header) == __module_start && SIZEOF(.header) == 8,
+       "the header must be the image's first eight bytes, as loader.asm reads it")

@@ -3,7 +3,22 @@
 // declarations carry the hosted library's noexcept, which these lack.
 #include <cstddef>
 
+#include "runtime.h"
+
+std::uint8_t* heap_block;
+constexpr std::size_t heap_size = 64000; // loader.asm's HEAP_PARAGRAPHS
+
 extern "C" {
+
+// The intro's one allocation.
+void* malloc(std::size_t size)
+{
+    if (size > heap_size)
+        return nullptr;
+    void* const block = heap_block;
+    heap_block = nullptr;
+    return block;
+}
 
 void* memset(void* destination, int value, std::size_t size)
 {

@@ -1,0 +1,84 @@
+# add_dos_program(TARGET FILE.COM PLATFORM platform SOURCES ... [DEFINES ...]
+#                 [FOLDER folder] [ANY_INSTRUCTIONS])
+# Builds FILE.COM (in FOLDER, by default the current binary folder) from the
+# platform's loader and a module of the given sources, whose entry is
+# dos_main (see loader.asm). The module must be position-independent and,
+# unless ANY_INSTRUCTIONS is given, hold only instructions that a 386 with a
+# 387 has. PLATFORM names a target whose properties say what every program of
+# the platform is built with (src/platform/dos sets them on dos_platform):
+#   DOS_LOADER       the real-mode loader, nasm source, that the module follows
+#   DOS_LINK_SCRIPT  the module's linker script
+#   DOS_CXX_FLAGS    the module's compiler flags
+#   DOS_CXX_DEPENDS  files the flags bring in (a forced header)
+#   DOS_CHECK        the module check, called as check-dos-module.sh is
+# The target gets the property DOS_PROGRAM, FILE.COM's path.
+
+find_program(NASM nasm REQUIRED)
+find_program(DOS_CXX g++ REQUIRED)
+find_program(DOS_LD ld REQUIRED)
+find_program(DOS_OBJCOPY objcopy REQUIRED)
+find_program(DOS_OBJDUMP objdump REQUIRED)
+
+function(add_dos_program target file)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "ANY_INSTRUCTIONS" "PLATFORM;FOLDER" "SOURCES;DEFINES")
+  if(NOT arg_PLATFORM)
+    message(FATAL_ERROR "add_dos_program(${target}): no PLATFORM")
+  endif()
+  foreach(setting DOS_LOADER DOS_LINK_SCRIPT DOS_CXX_FLAGS DOS_CXX_DEPENDS DOS_CHECK)
+    get_target_property(${setting} ${arg_PLATFORM} ${setting})
+  endforeach()
+  set(ld_flags -m elf_i386 -T ${DOS_LINK_SCRIPT} --gc-sections --no-warn-rwx-segments)
+  if(NOT arg_FOLDER)
+    set(arg_FOLDER ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  set(output ${arg_FOLDER}/${file})
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}.module)
+  file(MAKE_DIRECTORY ${folder})
+  set(defines)
+  foreach(d IN LISTS arg_DEFINES)
+    list(APPEND defines -D${d})
+  endforeach()
+
+  set(objects)
+  foreach(source IN LISTS arg_SOURCES)
+    get_filename_component(source ${source} ABSOLUTE)
+    get_filename_component(name ${source} NAME_WE)
+    set(object ${folder}/${name}.o)
+    add_custom_command(
+      OUTPUT ${object}
+      COMMAND ${DOS_CXX} ${DOS_CXX_FLAGS} ${defines} -MD -MF ${object}.d -c ${source} -o ${object}
+      DEPENDS ${source} ${DOS_CXX_DEPENDS}
+      DEPFILE ${object}.d
+      COMMENT "${file}: ${name}.cpp"
+      VERBATIM)
+    list(APPEND objects ${object})
+  endforeach()
+
+  # Linked twice, the second time at another base, so that the check can
+  # tell that the image does not depend on where it is loaded.
+  set(instructions 386)
+  if(arg_ANY_INSTRUCTIONS)
+    set(instructions any)
+  endif()
+  add_custom_command(
+    OUTPUT ${folder}/module.bin
+    COMMAND ${DOS_LD} ${ld_flags} --defsym=module_base=0 -o ${folder}/module.elf ${objects}
+    COMMAND ${DOS_LD} ${ld_flags} --defsym=module_base=0x123000 -o ${folder}/module-moved.elf ${objects}
+    COMMAND ${DOS_OBJCOPY} -O binary ${folder}/module.elf ${folder}/module.bin.new
+    COMMAND ${DOS_OBJCOPY} -O binary ${folder}/module-moved.elf ${folder}/module-moved.bin
+    COMMAND ${DOS_CHECK} ${instructions} ${DOS_OBJDUMP} ${folder}/module.elf ${folder}/module.bin.new
+            ${folder}/module-moved.bin
+    COMMAND ${CMAKE_COMMAND} -E rename ${folder}/module.bin.new ${folder}/module.bin
+    DEPENDS ${objects} ${DOS_LINK_SCRIPT} ${DOS_CHECK}
+    COMMENT "${file}: link the module and check it"
+    VERBATIM)
+
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${NASM} -f bin -w+all "-DMODULE=\"${folder}/module.bin\"" -o ${output} ${DOS_LOADER}
+    DEPENDS ${DOS_LOADER} ${folder}/module.bin
+    COMMENT "${file}: the loader and the module"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+  set_target_properties(${target} PROPERTIES DOS_PROGRAM ${output})
+endfunction()
