@@ -79,5 +79,35 @@ bench:
 	$(BUILD)/bench/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
+# The intro on a web page: build/web/ holds index.html and what it loads,
+# built with Debian's emscripten (cmake/emscripten.cmake); web-run serves it on
+# 127.0.0.1 until Ctrl-C. web-test runs the browser build's tests (under node
+# and in headless Chromium) against the native build $(BUILD) of the same run;
+# web-bench times the wasm frame and filter under node against the native ones.
+WEB_BUILD = build/web
+WEB_PORT ?= 8000
+WEB_ENV = NODE_PATH=/usr/share/nodejs # emcc's optimiser needs node's system modules
+CROSS_TESTS += web-test
+.PHONY: web web-run web-test web-bench
+
+web:
+	@scripts/install-deps.sh web
+	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake \
+		-DINTRO_NATIVE_BUILD=$(abspath $(BUILD)) $(filter -DINTRO_WERROR%,$(CMAKE_FLAGS))
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	scripts/serve-page.sh $(WEB_BUILD) $(WEB_PORT)
+
+# playwright-core, pinned by tests/web/package-lock.json, drives the system Chromium.
+web-test: build web
+	mkdir -p $(WEB_BUILD)/npm
+	cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/npm/
+	npm ci --prefix $(WEB_BUILD)/npm --no-audit --no-fund --loglevel=error
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
+
+web-bench: build web
+	scripts/web-bench.sh $(BUILD)/tests/web/core_probe $(WEB_BUILD)/tests/web/core_probe.js
+
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 # As root it runs apt-get; otherwise it names what to install and stops.
-# Arguments name extra groups: bench, fuzz.
+# Arguments name extra groups: bench, fuzz, web.
 set -euo pipefail
 
 packages=(
@@ -19,6 +19,7 @@ for group in "$@"; do
   case "$group" in
     bench) packages+=(libbenchmark-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    web) packages+=(emscripten nodejs chromium python3) ;; # the web page, its tests in headless Chromium
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

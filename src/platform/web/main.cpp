@@ -1,0 +1,7 @@
+#include "intro.h"
+
+int main()
+{
+    run_intro();
+    return 0;
+}

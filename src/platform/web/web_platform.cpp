@@ -1,0 +1,110 @@
+// The five platform operations on a web page. The frame is turned into RGBA
+// through the palette here and handed, through page.js, to the page's script
+// in index.html, which enlarges it onto a canvas. A page must never block, so present_frame gives
+// the browser its turn by waiting for animation frames: Asyncify unwinds the
+// frame loop to the browser there and rewinds it on the next animation frame,
+// which leaves the core's loop as it is on every platform.
+//
+// Pacing is the desktop program's (frame_clock.h): frame n is due at
+// start + n / 70.086 s. Each animation frame runs the loop up to the newest
+// frame that is due and shows that one; a schedule more than a quarter of a
+// second behind (a hidden tab, a stall) starts again from now.
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "frame_clock.h"
+#include "letterbox.h"
+#include "palette.h"
+#include "platform.h"
+
+// The page's side, in page.js.
+extern "C" {
+void page_set_mode(int graphics);
+void page_show_frame(const std::uint32_t* pixels, int number); // 320x200, RGBA bytes in memory order; the loop's frame number
+int page_keys_waiting();
+void page_take_key();
+void page_wait_for_animation_frame(); // unwinds to the browser until its next animation frame
+}
+
+namespace {
+
+constexpr std::uint64_t ticks_per_second = 1'000'000; // microseconds
+
+std::uint32_t colours[256]; // RGBA bytes, red first in memory
+std::uint32_t pixels[frame_size];
+frame_deadline deadline;
+bool pacing_started = false;
+int frames_presented = 0;
+
+std::uint64_t ticks_now()
+{
+    return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
+}
+
+} // namespace
+
+void set_display_mode(std::uint8_t mode)
+{
+    page_set_mode(mode == graphics_mode);
+}
+
+void load_palette(const std::uint8_t* levels)
+{
+    for (int i = 0; i < 256; ++i) {
+        const std::uint32_t red = level_to_8bit(levels[3 * i]);
+        const std::uint32_t green = level_to_8bit(levels[3 * i + 1]);
+        const std::uint32_t blue = level_to_8bit(levels[3 * i + 2]);
+        colours[i] = 0xff000000u | blue << 16 | green << 8 | red;
+    }
+}
+
+void present_frame(const std::uint8_t* frame)
+{
+    const int number = frames_presented++;
+    const std::uint64_t now = ticks_now();
+    if (!pacing_started) {
+        deadline = {now, 0};
+        pacing_started = true;
+    }
+    // This frame was due at the deadline; from here on it is the next one's.
+    advance_deadline(deadline, ticks_per_second);
+    if (ticks_until_due(deadline, now, ticks_per_second) == 0)
+        return; // a newer frame is due already: only the newest is shown
+    for (int i = 0; i < frame_size; ++i)
+        pixels[i] = colours[frame[i]];
+    page_show_frame(pixels, number);
+    do
+        page_wait_for_animation_frame();
+    while (ticks_until_due(deadline, ticks_now(), ticks_per_second) > 0);
+}
+
+bool key_waiting()
+{
+    return page_keys_waiting() != 0;
+}
+
+// The loop reads only after key_waiting() said yes, so there is always a key
+// here and no reason to wait.
+void read_key()
+{
+    page_take_key();
+}
+
+// For the page's script: where the picture goes in a window of width x height
+// device pixels, and the whole-number factors of the first enlargement step,
+// by the desktop program's rules (letterbox.h): x, y, width, height, factor
+// across, factor down.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* page_layout(int width, int height)
+{
+    static int layout[6];
+    const screen_rect place = fit_picture(width, height);
+    const scale_factors factors = prescale_factors(place.width, place.height);
+    layout[0] = place.x;
+    layout[1] = place.y;
+    layout[2] = place.width;
+    layout[3] = place.height;
+    layout[4] = factors.x;
+    layout[5] = factors.y;
+    return layout;
+}

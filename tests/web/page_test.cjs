@@ -1,0 +1,444 @@
+// The page in headless Chromium, served as `make web-run` serves it, against
+// the native build's frames of the same run (core_probe rgb).
+// Usage: node page_test.cjs CASE PAGE_FOLDER NATIVE_PROBE SERVE_SCRIPT
+// CASE: frames, stalls, keys, screenshots, clicks, environments. Chromium is the one
+// named by $CHROMIUM, or chromium on PATH.
+'use strict';
+const { spawn, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { readPng } = require('./png.cjs');
+
+const rate = 25175000 / (800 * 449); // frames a second, about 70.086
+const nativeFrameCount = 1001;
+const frameBytes = 320 * 200 * 3;
+
+const [which, pageFolder, nativeProbe, serveScript] = process.argv.slice(2);
+const failures = [];
+function check(ok, what) {
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+// FNV-1a over the red, green and blue bytes of every pixel; the page's
+// observer below computes the same over the RGBA it is shown.
+function hashRgb(rgb, start, end) {
+  let h = 0x811c9dc5;
+  for (let i = start; i < end; ++i) h = Math.imul(h ^ rgb[i], 16777619);
+  return h >>> 0;
+}
+
+function nativeFrames(folder) {
+  const file = path.join(folder, 'native.rgb');
+  const run = spawnSync(nativeProbe, ['rgb', '0', String(nativeFrameCount), file], { stdio: 'inherit' });
+  if (run.status !== 0) throw new Error('native core_probe failed');
+  const rgb = fs.readFileSync(file);
+  const byHash = new Map();
+  for (let n = 0; n < nativeFrameCount; ++n) {
+    const h = hashRgb(rgb, n * frameBytes, (n + 1) * frameBytes);
+    if (!byHash.has(h)) byHash.set(h, n);
+  }
+  return { rgb, byHash, hashOf: (n) => hashRgb(rgb, n * frameBytes, (n + 1) * frameBytes) };
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(serveScript, [pageFolder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let said = '';
+    server.stdout.on('data', (data) => {
+      said += data;
+      const found = said.match(/\((http:\/\/127\.0\.0\.1:\d+\/)\)/);
+      if (found) resolve({ server, url: found[1] });
+    });
+    server.on('exit', () => reject(new Error('the page server stopped: ' + said)));
+  });
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(folder, 'chromium');
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+// Records every frame the page shows and every key it is sent, with times.
+function observe() {
+  window.introShown = [];
+  window.introKeys = [];
+  window.introWatch = (n, rgba) => {
+    const t = performance.now(); // before the hashing, slow at first
+    let h = 0x811c9dc5;
+    for (let i = 0; i < rgba.length; i += 4) {
+      h = Math.imul(h ^ rgba[i], 16777619);
+      h = Math.imul(h ^ rgba[i + 1], 16777619);
+      h = Math.imul(h ^ rgba[i + 2], 16777619);
+    }
+    window.introShown.push({ n, hash: h >>> 0, t });
+  };
+  addEventListener('keydown', (e) => window.introKeys.push({ code: e.code, t: performance.now() }), true);
+}
+
+// What a person sees when the page only says something: its one line of
+// text at the top, and black below.
+async function checkSaysOnly(page, label) {
+  const shot = await screenshot(page);
+  let lit = 0;
+  for (let y = 0; y < shot.height; ++y)
+    for (let x = 0; x < shot.width; ++x) {
+      if (pixel(shot, x, y).every((v) => v === 0)) continue;
+      if (!check(y < 80, `${label}: (${x}, ${y}) below the message is not black`)) return;
+      ++lit;
+    }
+  check(lit > 100, `${label}: no message to be seen`);
+}
+
+async function openPage(browser, url, { width = 800, height = 600, ratio = 1, before } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
+  await context.addInitScript(observe);
+  if (before) await context.addInitScript(before);
+  const page = await context.newPage();
+  page.on('pageerror', (error) => check(false, 'page error: ' + error.message));
+  await page.goto(url);
+  return page;
+}
+
+async function waitForFrames(page, count) {
+  await page.waitForFunction((c) => window.introShown.length >= c, count, { timeout: 20000 });
+}
+
+// --- the frames and their pace ----------------------------------------------
+
+async function frames(browser, url, native) {
+  const page = await openPage(browser, url);
+  await waitForFrames(page, 1);
+  await page.waitForTimeout(4600);
+  const shown = await page.evaluate(() => window.introShown);
+  // Each animation frame shows the newest frame due: frame n is due at
+  // start + n / rate, so a frame shown at t says start <= t - n / rate and
+  // start > t - (n + 1) / rate. One start must fit every frame shown, within
+  // the time between the page's check and the showing (5 ms, a third of a
+  // frame, for a loaded machine). After a stall
+  // of more than a quarter of a second the schedule starts again, and with it
+  // the range.
+  const gaps = new Map();
+  const period = 1000 / rate;
+  let earliest = -Infinity, latest = Infinity;
+  for (let i = 0; i < shown.length; ++i) {
+    const { n, hash, t } = shown[i];
+    if (!check(n < nativeFrameCount, `frame ${n} is past the native frames`)) break;
+    check(hash === native.hashOf(n), `frame ${n} as shown differs from the native frame ${n}`);
+    if (i > 0) {
+      const gap = n - shown[i - 1].n;
+      gaps.set(gap, (gaps.get(gap) || 0) + 1);
+      check(gap >= 1, `frame ${n} came after frame ${shown[i - 1].n}`);
+      if (t - shown[i - 1].t > 250) {
+        console.log(`a stall of ${(t - shown[i - 1].t).toFixed(0)} ms before frame ${n}`);
+        earliest = -Infinity;
+        latest = Infinity;
+      }
+    }
+    earliest = Math.max(earliest, t - (n + 1) * period);
+    latest = Math.min(latest, t - n * period);
+    if (!check(earliest < latest + 5, `frame ${n} at ${t.toFixed(1)} ms is not the newest due by the pace of the frames before`))
+      break;
+  }
+  check(shown[0].n === 0, `the first frame shown is ${shown[0].n}, not 0`);
+  // Intro time over at least 4 s of the page's own clock.
+  const last = shown[shown.length - 1];
+  const span = last.t - shown[0].t;
+  const speed = ((last.n - shown[0].n) * 1000) / span;
+  check(span >= 4000, `only ${span.toFixed(0)} ms of frames`);
+  check(Math.abs(speed - rate) <= 1, `${speed.toFixed(3)} frames a second of intro time, not ${rate.toFixed(3)} ± 1`);
+  const refreshes = (span / (shown.length - 1)).toFixed(2);
+  console.log(`${shown.length} frames shown over ${span.toFixed(0)} ms, one every ${refreshes} ms; ` +
+    `${speed.toFixed(3)} frames a second of intro time; steps between shown frames: ` +
+    [...gaps].sort((a, b) => a[0] - b[0]).map(([g, c]) => `${g}: ${c}`).join(', ') +
+    `; one start fits every frame shown to ${(latest - earliest).toFixed(2)} ms (5 ms allowed the other way)`);
+}
+
+// --- stalls: a short one is caught up, a long one is not -------------------------
+
+async function stalls(browser, url) {
+  const page = await openPage(browser, url);
+  await waitForFrames(page, 30);
+  for (const { ms, fewest, most } of [{ ms: 150, fewest: 8, most: 14 }, { ms: 1200, fewest: 1, most: 2 }]) {
+    await page.waitForTimeout(300);
+    const jump = await page.evaluate(async (stall) => {
+      const before = window.introShown.length;
+      const end = performance.now() + stall;
+      while (performance.now() < end); // the page's thread held, as by a stall of the machine
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const shown = window.introShown;
+      return { from: shown[before - 1], to: shown[before], then: shown[shown.length - 1] };
+    }, ms);
+    const gap = jump.to.n - jump.from.n;
+    check(gap >= fewest && gap <= most, `a stall of ${ms} ms moved the intro on ${gap} frames, not ${fewest} to ${most}`);
+    // Then on at the usual pace, from the frame after the jump.
+    const pace = ((jump.then.n - jump.to.n) * 1000) / (jump.then.t - jump.to.t);
+    check(Math.abs(pace - rate) < 10, `after a stall of ${ms} ms: ${pace.toFixed(1)} frames a second`);
+    console.log(`a stall of ${ms} ms: the intro moved on ${gap} frames over ${(jump.to.t - jump.from.t).toFixed(0)} ms, then ${pace.toFixed(1)} a second`);
+  }
+  await page.context().close();
+}
+
+// --- keys ----------------------------------------------------------------------
+
+const keysThatDoNotEnd = ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'NumLock'];
+const keysThatEnd = ['a', 'Escape', 'F1', 'ArrowLeft', 'Space', 'Enter', 'Digit7'];
+
+async function keys(browser, url) {
+  for (const key of keysThatEnd) {
+    const page = await openPage(browser, url);
+    await waitForFrames(page, 20);
+    for (const quiet of keysThatDoNotEnd) {
+      await page.keyboard.press(quiet);
+      const before = await page.evaluate(() => window.introShown.length);
+      await page.waitForTimeout(150);
+      const after = await page.evaluate(() => window.introShown.length);
+      check(after > before + 3, `${quiet} alone ended the intro (${before} frames, then ${after})`);
+    }
+    await page.keyboard.press(key);
+    await page.waitForTimeout(400);
+    const seen = await page.evaluate(() => ({
+      shown: window.introShown,
+      pressed: window.introKeys[window.introKeys.length - 1],
+      text: document.body.innerText,
+    }));
+    await checkSaysOnly(page, `after ${key}`);
+    const drawnAfter = seen.shown.filter((f) => f.t > seen.pressed.t);
+    check(drawnAfter.length === 0, `${key}: ${drawnAfter.length} frames drawn after the key`);
+    check(/Reload the page/.test(seen.text), `${key}: the page says ${JSON.stringify(seen.text)}`);
+    await page.waitForTimeout(300);
+    const later = await page.evaluate(() => window.introShown.length);
+    check(later === seen.shown.length, `${key}: frames still drawn after the end`);
+    await page.context().close();
+  }
+}
+
+// --- the picture's place and its pixels -----------------------------------------
+
+// The desktop program's rule (letterbox.cpp): the largest 4:3 rectangle, centred.
+function fitPicture(w, h) {
+  let width = w, height = h;
+  if (3 * w >= 4 * h) width = Math.floor((4 * h + 1) / 3);
+  else height = Math.floor((3 * w + 2) / 4);
+  return { x: Math.floor((w - width) / 2), y: Math.floor((h - height) / 2), width, height };
+}
+
+// A screenshot's pixel (x, y) as [r, g, b].
+function pixel(shot, x, y) {
+  const at = (y * shot.width + x) * 3;
+  return shot.rgb.subarray(at, at + 3);
+}
+
+// The shown frame, read at the middle of each source pixel's place, which
+// the smooth step never reaches; its native number, or -1.
+function shownFrame(shot, place, native) {
+  const rgb = Buffer.alloc(frameBytes);
+  for (let y = 0; y < 200; ++y)
+    for (let x = 0; x < 320; ++x)
+      pixel(shot, place.x + Math.floor(((x + 0.5) * place.width) / 320),
+        place.y + Math.floor(((y + 0.5) * place.height) / 200)).forEach((v, c) => { rgb[(y * 320 + x) * 3 + c] = v; });
+  const n = native.byHash.get(hashRgb(rgb, 0, frameBytes));
+  return n === undefined ? -1 : n;
+}
+
+// How many output lines each source line of one axis covers: a line that is
+// one source line exactly counts 1 for it, a blend of two neighbours counts
+// its weights. Lines whose neighbours look the same cannot be told apart and
+// are left out (null). lineOf(i) gives output line i as read across the
+// middles of the source pixels; sourceOf(r) source line r the same way.
+function thicknesses(count, size, lineOf, sourceOf) {
+  const sources = Array.from({ length: count }, (_, r) => sourceOf(r));
+  const same = (a, b) => a.every((v, i) => v === b[i]);
+  const covered = new Array(count).fill(0);
+  for (let i = 0; i < size; ++i) {
+    const line = lineOf(i);
+    const r0 = Math.floor(((i + 0.5) * count) / size);
+    const near = [r0, r0 - 1, r0 + 1].filter((r) => r >= 0 && r < count);
+    const exact = near.find((r) => same(line, sources[r]));
+    if (exact !== undefined) {
+      covered[exact] += 1;
+      continue;
+    }
+    let fitted = false;
+    const tried = [];
+    for (const r of [r0 - 1, r0]) {
+      if (r < 0 || r + 1 >= count) continue;
+      const a = sources[r], b = sources[r + 1];
+      let num = 0, den = 0;
+      for (let k = 0; k < line.length; ++k) {
+        num += (line[k] - a[k]) * (b[k] - a[k]);
+        den += (b[k] - a[k]) ** 2;
+      }
+      if (den === 0) continue;
+      const w = num / den;
+      const worst = Math.max(...line.map((v, k) => Math.abs(v - (a[k] + w * (b[k] - a[k])))));
+      tried.push(`between ${r} and ${r + 1}: weight ${w.toFixed(3)}, off by ${worst.toFixed(1)} at worst`);
+      // The browser's weights are coarser than the estimate: a few levels off
+      // where the two lines differ most.
+      if (w > 0 && w < 1 && worst <= 5) {
+        covered[r] += 1 - w;
+        covered[r + 1] += w;
+        fitted = true;
+        break;
+      }
+    }
+    if (!check(fitted, `output line ${i} is neither a source line nor a blend of two neighbouring ones (${tried.join('; ')})`))
+      return null;
+  }
+  return covered.map((c, r) => (r > 0 && r + 1 < count && !same(sources[r], sources[r - 1]) &&
+    !same(sources[r], sources[r + 1]) ? c : null));
+}
+
+function checkPicture(shot, place, native, label) {
+  for (let y = 0; y < shot.height; ++y)
+    for (let x = 0; x < shot.width; ++x) {
+      const inside = x >= place.x && x < place.x + place.width && y >= place.y && y < place.y + place.height;
+      if (!inside && !check(pixel(shot, x, y).every((v) => v === 0), `${label}: (${x}, ${y}) outside the picture is not black`))
+        return;
+    }
+  const n = shownFrame(shot, place, native);
+  if (!check(n >= 0, `${label}: the picture is none of the native frames 0 to ${nativeFrameCount - 1}`)) return;
+  const frame = native.rgb.subarray(n * frameBytes, (n + 1) * frameBytes);
+  const source = (x, y) => frame.subarray((y * 320 + x) * 3, (y * 320 + x) * 3 + 3);
+  const across = Math.floor, middle = (i, size, count) => across(((i + 0.5) * size) / count);
+  const rowAt = (y) => Array.from({ length: 320 }, (_, x) => [...pixel(shot, place.x + middle(x, place.width, 320), place.y + y)]).flat();
+  const columnAt = (x) => Array.from({ length: 200 }, (_, y) => [...pixel(shot, place.x + x, place.y + middle(y, place.height, 200))]).flat();
+  const sourceRow = (r) => Array.from({ length: 320 }, (_, x) => [...source(x, r)]).flat();
+  const sourceColumn = (c) => Array.from({ length: 200 }, (_, y) => [...source(c, y)]).flat();
+  const rows = thicknesses(200, place.height, rowAt, sourceRow);
+  const columns = thicknesses(320, place.width, columnAt, sourceColumn);
+  if (!rows || !columns) return;
+  for (const [name, covered, expected] of [['row', rows, place.height / 200], ['column', columns, place.width / 320]]) {
+    const measured = covered.filter((c) => c !== null);
+    check(measured.length > covered.length / 2, `${label}: too few ${name}s to measure`);
+    // Nearest-neighbour enlargement alone makes some lines a whole device
+    // pixel thicker than others (5, 5, 5, 5, 4 at 4.8); here each takes its
+    // share within half a pixel.
+    const thinnest = Math.min(...measured), thickest = Math.max(...measured);
+    check(thickest - thinnest <= 0.5, `${label}: source ${name}s cover ${thinnest.toFixed(3)} to ${thickest.toFixed(3)} device pixels`);
+    console.log(`${label}: frame ${n}, ${measured.length} source ${name}s covering ${thinnest.toFixed(3)} to ` +
+      `${thickest.toFixed(3)} device pixels (${expected.toFixed(3)} on average)`);
+  }
+}
+
+// Where both factors are whole numbers, the picture is the frame repeated
+// exactly, pixel for pixel.
+function checkRepeated(shot, place, native, label, fx, fy) {
+  const n = shownFrame(shot, place, native);
+  if (!check(n >= 0, `${label}: the picture is none of the native frames`)) return;
+  const frame = native.rgb.subarray(n * frameBytes, (n + 1) * frameBytes);
+  for (let y = 0; y < place.height; ++y)
+    for (let x = 0; x < place.width; ++x) {
+      const at = (Math.floor(y / fy) * 320 + Math.floor(x / fx)) * 3;
+      const p = pixel(shot, place.x + x, place.y + y);
+      if (!check(p[0] === frame[at] && p[1] === frame[at + 1] && p[2] === frame[at + 2],
+        `${label}: (${x}, ${y}) is not source pixel (${Math.floor(x / fx)}, ${Math.floor(y / fy)}) of frame ${n}`))
+        return;
+    }
+  console.log(`${label}: frame ${n} repeated exactly ${fx} across and ${fy} down`);
+}
+
+async function screenshot(page) {
+  return readPng(await page.screenshot());
+}
+
+async function screenshots(browser, url, native) {
+  let page = await openPage(browser, url, { width: 1600, height: 1200 });
+  await waitForFrames(page, 5);
+  const full = await screenshot(page);
+  check(full.width === 1600 && full.height === 1200, 'the screenshot is not 1600x1200');
+  checkRepeated(full, { x: 0, y: 0, width: 1600, height: 1200 }, native, '1600x1200', 5, 6);
+
+  // The same page, resized: letterboxed, centred on black.
+  await page.setViewportSize({ width: 1280, height: 1024 });
+  await page.waitForTimeout(200);
+  const boxed = await screenshot(page);
+  const place = fitPicture(1280, 1024);
+  check(place.y === 32 && place.height === 960, 'fitPicture');
+  checkPicture(boxed, place, native, '1280x1024');
+  await page.context().close();
+
+  // Twice as many device pixels as CSS pixels: 800x500 is 1600x1000.
+  page = await openPage(browser, url, { width: 800, height: 500, ratio: 2 });
+  await waitForFrames(page, 5);
+  const dense = await screenshot(page);
+  check(dense.width === 1600 && dense.height === 1000, `the screenshot at ratio 2 is ${dense.width}x${dense.height}`);
+  checkPicture(dense, fitPicture(1600, 1000), native, '800x500 at ratio 2');
+  await page.context().close();
+}
+
+// --- a click goes full screen and does not end the intro -------------------------
+
+async function clicks(browser, url) {
+  const page = await openPage(browser, url, {
+    before: () => {
+      window.introFullscreen = 0;
+      const asked = Element.prototype.requestFullscreen;
+      Element.prototype.requestFullscreen = function () {
+        window.introFullscreen++;
+        return asked.call(this);
+      };
+    },
+  });
+  await waitForFrames(page, 10);
+  await page.mouse.click(400, 300);
+  const before = await page.evaluate(() => window.introShown.length);
+  await page.waitForTimeout(500);
+  const seen = await page.evaluate(() => ({ shown: window.introShown.length, asked: window.introFullscreen }));
+  check(seen.asked === 1, `the click asked for full screen ${seen.asked} times`);
+  check(seen.shown > before + 10, 'the click ended the intro');
+  await page.context().close();
+}
+
+// --- browsers that cannot show it ---------------------------------------------
+
+async function environments(browser, url) {
+  const cases = [
+    { name: 'no WebAssembly', before: () => { delete window.WebAssembly; }, says: /WebAssembly/ },
+    { name: 'no canvas', before: () => { HTMLCanvasElement.prototype.getContext = () => null; }, says: /canvas/ },
+    { name: 'from file://', at: 'file://' + path.resolve(pageFolder, 'index.html'), says: /make web-run/ },
+  ];
+  for (const c of cases) {
+    const page = await openPage(browser, c.at || url, { before: c.before });
+    await page.waitForTimeout(300);
+    const text = await page.evaluate(() => document.body.innerText);
+    check(c.says.test(text), `${c.name}: the page says ${JSON.stringify(text)}`);
+    await checkSaysOnly(page, c.name);
+    await page.context().close();
+  }
+}
+
+async function main() {
+  const cases = { frames, stalls, keys, screenshots, clicks, environments };
+  if (!cases[which]) throw new Error(`unknown case ${which}`);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'intro-page-'));
+  const { server, url } = await startServer();
+  let browser;
+  try {
+    const native = which === 'frames' || which === 'screenshots' ? nativeFrames(folder) : null;
+    browser = await chromium.launch({
+      executablePath: chromiumPath(),
+      args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
+    });
+    await cases[which](browser, url, native);
+  } finally {
+    if (browser) await browser.close();
+    server.kill();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  for (const f of failures) console.error('FAIL: ' + f);
+  if (failures.length === 0) console.log(`${which}: all checks held`);
+  process.exit(failures.length === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
