@@ -96,12 +96,12 @@ class Intro:
     """One run of the program, its output kept in files. Its standard input is
     /dev/null, or a file descriptor, or STDIN_CLOSED for none at all."""
 
-    def __init__(self, path, env, folder, name, stdin=subprocess.DEVNULL):
+    def __init__(self, path, env, folder, name, stdin=subprocess.DEVNULL, args=()):
         self.out_path = os.path.join(folder, name + ".out")
         self.err_path = os.path.join(folder, name + ".err")
         closed = stdin == STDIN_CLOSED
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.process = subprocess.Popen([path], env=env, stdin=None if closed else stdin, stdout=out, stderr=err,
+            self.process = subprocess.Popen([path, *args], env=env, stdin=None if closed else stdin, stdout=out, stderr=err,
                                             preexec_fn=closed_stdin_and_default_signals if closed else default_signals)
 
     def printed(self):
@@ -246,9 +246,9 @@ class Harness:
         self.env = env
         self.runs = 0
 
-    def start(self, env=None, stdin=subprocess.DEVNULL):
+    def start(self, env=None, stdin=subprocess.DEVNULL, args=()):
         self.runs += 1
-        return Intro(self.intro_path, self.env if env is None else env, self.folder, f"run{self.runs}", stdin)
+        return Intro(self.intro_path, self.env if env is None else env, self.folder, f"run{self.runs}", stdin, args)
 
     def window_of(self, intro, env=None):
         """Waits until the intro's window is visible and has shown a first frame."""

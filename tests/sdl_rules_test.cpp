@@ -12,6 +12,7 @@
 #include "frame_clock.h"
 #include "keys.h"
 #include "letterbox.h"
+#include "software_rasteriser.h"
 
 namespace {
 
@@ -84,6 +85,48 @@ TEST(Letterbox, PrescaleIsTheSmallestWholeFactorThatCovers)
         EXPECT_EQ(f.x, row.x) << row.width << "x" << row.height;
         EXPECT_EQ(f.y, row.y) << row.width << "x" << row.height;
     }
+}
+
+TEST(Letterbox, DefaultWindowIsTheLargestMultipleOf320By240ThatFitsComfortably)
+{
+    const struct { int usable_width, usable_height, width, height; } table[] = {
+        {1920, 1050, 960, 720},   // a 1080p desktop less a panel
+        {2560, 1410, 1600, 1200},
+        {3840, 2130, 2240, 1680},
+        {1280, 1000, 960, 720},
+        {1280, 800, 960, 720},    // 720 of 800 leaves a tenth
+        {1067, 800, 960, 720},
+        {1066, 800, 640, 480},    // 960 would leave less than a tenth across
+        {300, 200, 320, 240},     // never smaller than one times
+    };
+    for (const auto& row : table) {
+        const window_size size = default_window_size(row.usable_width, row.usable_height);
+        EXPECT_EQ(size.width, row.width) << row.usable_width << "x" << row.usable_height;
+        EXPECT_EQ(size.height, row.height) << row.usable_width << "x" << row.usable_height;
+    }
+}
+
+// ---- Renderer ---------------------------------------------------------------
+
+TEST(Renderer, SoftwareRasterisersAreKnownByTheirOpenGLNames)
+{
+    const struct { const char* gl_renderer; bool software; } table[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"Google SwiftShader", true},
+        {"GDI Generic", true},
+        {"Apple Software Renderer", true},
+        {"LLVMPIPE", true},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false}, // LLVM is not llvmpipe
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1660/PCIe/SSE2", false},
+        {"virgl", false},
+        {"", false},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(is_software_rasteriser(row.gl_renderer), row.software) << row.gl_renderer;
 }
 
 // ---- Enlargement ------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "capture_options.h"
 
+#include "command_line.h"
+
 #include <string_view>
 #include <utility>
 
@@ -23,12 +25,8 @@ constexpr const char* help_body =
     "  --scale aspect repeat every pixel 5 times across and 6 down: 1600x1200, 4:3\n"
     "  -o PATH        where to write; '-' is standard output (gif and raw only).\n"
     "                 Default: intro.gif, intro-00000.png and on, standard output for raw\n"
-    "  -h, --help     show this and stop\n";
-
-struct option_value {
-    bool given;
-    std::string_view text;
-};
+    "  -h, --help     show this and stop\n"
+    "  --version      show the version and stop\n";
 
 capture_parse_result failure(std::string message)
 {
@@ -36,42 +34,6 @@ capture_parse_result failure(std::string message)
     result.error = std::move(message);
     result.status = 2;
     return result;
-}
-
-// Digits only, no sign, no spaces; false when out of range.
-bool parse_whole_number(std::string_view text, std::int64_t low, std::int64_t high, std::int64_t& number)
-{
-    if (text.empty() || text.size() > 18)
-        return false;
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < low || value > high)
-        return false;
-    number = value;
-    return true;
-}
-
-// Control characters are shown escaped, so that the message stays one line
-// and a terminal is never sent what an argument smuggled in.
-std::string quoted(std::string_view text)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
 }
 
 // The entry of table called name, or nullptr.
@@ -84,13 +46,15 @@ const Entry* find_named(const Entry (&table)[count], std::string_view name)
     return nullptr;
 }
 
-// An option, with its value if it takes one, read into the options: "" when
-// it is good, else the message without the program's name.
-using read_option = std::string (*)(capture_options& options, std::string_view name, std::string_view value);
-
 std::string read_help(capture_options& options, std::string_view, std::string_view)
 {
     options.help = true;
+    return {};
+}
+
+std::string read_version(capture_options& options, std::string_view, std::string_view)
+{
+    options.version = true;
     return {};
 }
 
@@ -159,26 +123,23 @@ std::string read_path(capture_options& options, std::string_view name, std::stri
 }
 
 // Every option under each of its names.
-struct option_rule {
-    std::string_view name;
-    bool takes_value;
-    read_option read;
-};
-
-constexpr option_rule option_rules[] = {
-    {"-h", false, read_help},
-    {"--help", false, read_help},
-    {"--frames", true, read_frames},
-    {"--skip", true, read_skip},
-    {"--format", true, read_format},
-    {"--scale", true, read_scale},
-    {"-o", true, read_path},
-    {"--output", true, read_path},
+constexpr option_rule<capture_options> option_rules[] = {
+    {"-h", option_value::none, read_help},
+    {"--help", option_value::none, read_help},
+    {"--version", option_value::none, read_version},
+    {"--frames", option_value::required, read_frames},
+    {"--skip", option_value::required, read_skip},
+    {"--format", option_value::required, read_format},
+    {"--scale", option_value::required, read_scale},
+    {"-o", option_value::required, read_path},
+    {"--output", option_value::required, read_path},
 };
 
 } // namespace
 
 const char* capture_usage() { return usage_line; }
+
+const char* capture_version() { return "intro-capture " INTRO_VERSION "\n"; }
 
 const char* capture_help()
 {
@@ -191,37 +152,8 @@ capture_parse_result parse_capture_options(int argc, const char* const* argv)
     capture_parse_result result;
     capture_options& options = result.options;
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i] == nullptr ? std::string_view() : std::string_view(argv[i]);
-        std::string_view name = argument;
-        option_value inline_value = {false, {}};
-        if (argument.starts_with("--")) {
-            const std::size_t equals = argument.find('=');
-            if (equals != std::string_view::npos) {
-                name = argument.substr(0, equals);
-                inline_value = {true, argument.substr(equals + 1)};
-            }
-        }
-
-        const option_rule* rule = find_named(option_rules, name);
-        if (rule == nullptr) {
-            if (argument.size() > 1 && argument[0] == '-')
-                return failure("unknown option " + quoted(name));
-            return failure("unexpected argument " + quoted(argument));
-        }
-
-        std::string_view value = inline_value.text;
-        if (!rule->takes_value) {
-            if (inline_value.given)
-                return failure("option " + quoted(name) + " takes no value");
-        } else if (!inline_value.given) {
-            if (i + 1 >= argc || argv[i + 1] == nullptr)
-                return failure("option " + quoted(name) + " needs a value");
-            value = argv[++i];
-        }
-        if (std::string error = rule->read(options, name, value); !error.empty())
-            return failure(std::move(error));
-    }
+    if (std::string error = read_options(argc, argv, option_rules, options); !error.empty())
+        return failure(std::move(error));
 
     if (options.path.empty()) {
         for (const format_name& f : formats)

@@ -22,6 +22,7 @@ struct capture_options {
     capture_scale scale = {1, 1};
     std::string path;          // never empty after parsing; "-" is standard output
     bool help = false;
+    bool version = false;
 };
 
 struct capture_parse_result {
@@ -37,3 +38,6 @@ const char* capture_usage();
 
 // The usage and what every option does, ending in a newline.
 const char* capture_help();
+
+// "intro-capture 1.0", ending in a newline.
+const char* capture_version();

@@ -17,8 +17,8 @@ int main(int argc, char** argv)
         return parsed.status;
     }
     const capture_options& options = parsed.options;
-    if (options.help) {
-        std::fputs(capture_help(), stdout);
+    if (options.help || options.version) {
+        std::fputs(options.help ? capture_help() : capture_version(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (options.path == "-" && is_terminal(STDOUT_FILENO)) {

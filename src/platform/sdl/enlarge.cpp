@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "letterbox.h"
 #include "../platform.h"
 
@@ -36,13 +40,75 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
     return 0xff000000u | red_blue | green;
 }
 
+// Eight copies of colour from out on. The stores of a run may reach past its
+// end: into the next run, filled after it, into a blended column, written
+// after all runs, or into the line's padding.
+void put_eight(std::uint32_t* out, std::uint32_t colour)
+{
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), four);
+#else
+    for (int i = 0; i < 8; ++i)
+        out[i] = colour;
+#endif
+}
+
+constexpr int line_padding = 8;
+
+// Solid runs eight pixels a store, then the few blended columns one by one:
+// no branch that depends on the picture's size in the inner loops.
 void enlarge_line(const enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out)
 {
-    const enlarged_sample* column = plan.columns.data();
-    for (int x = 0; x < plan.width; ++x) {
-        const enlarged_sample& s = column[x];
-        const std::uint32_t pixel = source_line[s.first];
-        out[x] = s.weight == 0 ? pixel | 0xff000000u : blend(pixel, source_line[s.first + 1], s.weight);
+    for (const enlarged_run& run : plan.solid_runs) {
+        const std::uint32_t colour = source_line[run.sample.first] | 0xff000000u;
+        for (int i = 0; i < run.count; i += 8)
+            put_eight(out + run.start + i, colour);
+    }
+    for (const enlarged_run& column : plan.blended_columns) {
+        const enlarged_sample s = column.sample;
+        out[column.start] = blend(source_line[s.first], source_line[s.first + 1], s.weight);
+    }
+}
+
+// A row of the finished picture to its place. Streaming stores skip reading
+// the destination into the cache first, which a plain copy does for every
+// line it writes; the picture is read by the window system, not by us.
+void put_row(std::uint8_t* out, const std::uint32_t* line, std::size_t bytes)
+{
+#if defined(__SSE2__)
+    const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(line);
+    const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(out) % 16) % 16;
+    if (bytes >= head + 64) {
+        std::memcpy(out, in, head);
+        std::size_t done = head;
+        for (; done + 16 <= bytes; done += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + done),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
+        std::memcpy(out + done, in + done, bytes - done);
+        return;
+    }
+#endif
+    std::memcpy(out, line, bytes);
+}
+
+void plan_runs(enlargement& plan)
+{
+    plan.solid_runs.clear();
+    plan.blended_columns.clear();
+    for (std::size_t x = 0; x < plan.columns.size(); ++x) {
+        const enlarged_sample s = plan.columns[x];
+        const auto start = static_cast<std::uint16_t>(x);
+        if (s.weight != 0) {
+            plan.blended_columns.push_back({start, 1, s});
+            continue;
+        }
+        enlarged_run* last = plan.solid_runs.empty() ? nullptr : &plan.solid_runs.back();
+        if (last != nullptr && last->sample.first == s.first && last->start + last->count == start)
+            ++last->count;
+        else
+            plan.solid_runs.push_back({start, 1, s});
     }
 }
 
@@ -55,7 +121,8 @@ void plan_enlargement(enlargement& plan, int width, int height)
     plan.height = height;
     plan_axis(plan.columns, width, frame_width, factors.x);
     plan_axis(plan.rows, height, frame_height, factors.y);
-    plan.line.resize(static_cast<std::size_t>(width));
+    plan_runs(plan);
+    plan.line.resize(static_cast<std::size_t>(width + line_padding));
 }
 
 void enlarge(enlargement& plan, const std::uint32_t* pixels, std::uint8_t* out, int pitch)
@@ -76,6 +143,9 @@ void enlarge(enlargement& plan, const std::uint32_t* pixels, std::uint8_t* out, 
             enlarge_line(plan, line, plan.line.data());
             made = row;
         }
-        std::memcpy(out + static_cast<std::ptrdiff_t>(y) * pitch, plan.line.data(), line_bytes);
+        put_row(out + static_cast<std::ptrdiff_t>(y) * pitch, plan.line.data(), line_bytes);
     }
+#if defined(__SSE2__)
+    _mm_sfence(); // the streamed rows reach memory before the window system is told of them
+#endif
 }

@@ -16,9 +16,17 @@ struct enlarged_sample {
     std::uint16_t weight;
 };
 
+// Output columns start to start + count - 1, which all take source pixel
+// first unblended; or the single column start, blended as sample says.
+struct enlarged_run {
+    std::uint16_t start, count;
+    enlarged_sample sample;
+};
+
 struct enlargement {
     int width, height;
     std::vector<enlarged_sample> columns, rows;
+    std::vector<enlarged_run> solid_runs, blended_columns; // the columns again, grouped
     std::vector<std::uint32_t> line; // one output row, reused while the rows repeat
 };
 
@@ -27,4 +35,7 @@ void plan_enlargement(enlargement& plan, int width, int height);
 
 // 320x200 pixels of 0xXXRRGGBB into plan.width x plan.height of them, with
 // pitch bytes from one output row to the next. The top byte of the output is 0xFF.
+// Each output pixel is written once, and where the processor allows, past the
+// caches: the picture is meant for another process (the window system), not
+// to be read back here.
 void enlarge(enlargement& plan, const std::uint32_t* pixels, std::uint8_t* out, int pitch);

@@ -34,3 +34,11 @@ scale_factors prescale_factors(int picture_width, int picture_height)
     const int y = divide_rounding_up(picture_height, frame_height);
     return {x < 1 ? 1 : x, y < 1 ? 1 : y};
 }
+
+window_size default_window_size(int usable_width, int usable_height)
+{
+    const int across = usable_width * 9 / 10 / 320;
+    const int down = usable_height * 9 / 10 / 240;
+    const int times = across < down ? across : down;
+    return times < 1 ? window_size{320, 240} : window_size{320 * times, 240 * times};
+}

@@ -20,3 +20,12 @@ struct scale_factors {
 // then only shrinks, by less than one enlarged pixel, so every source pixel
 // keeps a solid core and only its edges are blended.
 scale_factors prescale_factors(int picture_width, int picture_height);
+
+struct window_size {
+    int width, height;
+};
+
+// A window for a screen whose usable area (less panels and docks) is as
+// given: the largest whole multiple of 320x240 that leaves a tenth of each
+// side free, for the window's frame and some of the desktop; 320x240 at least.
+window_size default_window_size(int usable_width, int usable_height);

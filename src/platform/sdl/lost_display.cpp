@@ -3,7 +3,10 @@
 // whose exit-time work may try the dead connection again. Ours says it in one
 // line, as the failures at start do, and ends at once: nothing can be released
 // through a connection that is gone, and the program holds nothing else that
-// outlives it.
+// outlives it. Its handler for an error the server reports prints a report of
+// five lines and exits; the usual one here is a window that another program
+// destroyed, after which there is nothing left to draw in. Ours says that in
+// one line too, with the server's name for the error.
 #include "lost_display.h"
 
 #include <SDL.h> // SDL_VIDEO_DRIVER_X11, where SDL has the x11 driver
@@ -27,12 +30,28 @@ int report_lost_connection(Display* display)
     std::_Exit(1); // Xlib ends the process itself if its handler returns
 }
 
+int report_refused_request(Display* display, XErrorEvent* error)
+{
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        std::fprintf(stderr, "intro: lost the window: another program destroyed it (%s)\n", text);
+    else
+        std::fprintf(stderr, "intro: the X server refused a request: %s (request %d)\n", text, error->request_code);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 } // namespace
 
 void end_on_lost_display(const char* video_driver)
 {
-    if (video_driver != nullptr && std::strcmp(video_driver, "x11") == 0)
+    if (video_driver != nullptr && std::strcmp(video_driver, "x11") == 0) {
         XSetIOErrorHandler(report_lost_connection);
+        // SDL sets handlers of its own around the requests it expects to fail,
+        // and puts this one back after them.
+        XSetErrorHandler(report_refused_request);
+    }
 }
 
 #else

@@ -1,159 +1,200 @@
 // The five platform operations on SDL2. The frame stays 8-bit until the last
-// step: the palette turns it into true colour once per frame, and that is
-// enlarged to its 4:3 place on the screen with crisp, even pixels (enlarge.h)
-// into a streaming texture, which is drawn without further scaling. Frames are
-// paced at the original display's refresh; SDL's key, window and quit events
-// stand in for the keyboard.
+// step: the palette turns it into true colour once per frame, and that goes
+// to its 4:3 place on the screen with crisp, even pixels, either enlarged by
+// the processor straight into the window's pixels (window_surface.h) or by the
+// graphics card from the 320x200 frame alone (gpu_picture.h). Frames are paced
+// at the original display's refresh; SDL's key, window and quit events stand
+// in for the keyboard.
+#include "sdl_platform.h"
+
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "enlarge.h"
+#include "foreign_window.h"
 #include "frame_clock.h"
+#include "gpu_picture.h"
 #include "keys.h"
 #include "letterbox.h"
 #include "lost_display.h"
 #include "palette.h"
 #include "platform.h"
+#include "window_surface.h"
 
 namespace {
 
 // Everything the window needs between calls; released by close_window().
 struct sdl_window {
     SDL_Window* window;
-    SDL_Renderer* renderer;
-    SDL_Texture* picture; // the enlarged frame, at its size on the screen
-    enlargement plan;     // for that size
+    gpu_picture gpu;         // its renderer is set on the GPU path
+    window_surface software; // otherwise
     std::uint64_t ticks_per_second;
     frame_deadline deadline;
     bool character_waiting;
 };
 
+intro_options settings;
 sdl_window video{};
 std::uint32_t colours[256];
 std::uint32_t pixels[frame_size];
+volatile std::sig_atomic_t hung_up = 0;
 
 void close_window()
 {
-    if (video.picture != nullptr)
-        SDL_DestroyTexture(video.picture);
-    if (video.renderer != nullptr)
-        SDL_DestroyRenderer(video.renderer);
+    close_gpu_picture(video.gpu);
     if (video.window != nullptr)
-        SDL_DestroyWindow(video.window);
+        SDL_DestroyWindow(video.window); // a foreign window stays its owner's
     video = {};
     SDL_Quit();
 }
 
-[[noreturn]] void fail_to_start(const char* what, const char* why)
+[[noreturn]] void fail(const char* what, const char* why, int status = 1, bool usage = false)
 {
     std::fprintf(stderr, "intro: %s: %s\n", what, why[0] != '\0' ? why : "no reason given");
+    if (usage)
+        std::fprintf(stderr, "%s\n", intro_usage());
     close_window();
-    std::exit(1);
+    std::exit(status);
 }
 
-[[noreturn]] void fail_to_start(const char* what)
+[[noreturn]] void fail_to_start(const char* what) { fail(what, SDL_GetError()); }
+
+// Drivers that draw nowhere: a window there could never be seen or get a key.
+// They count only when asked for by name.
+bool draws_nowhere(const char* driver)
 {
-    fail_to_start(what, SDL_GetError());
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
 }
 
-// Where no display server answers, SDL falls back to drivers that draw nowhere;
-// a window there could never be seen or get a key. They count only when asked
-// for by name.
-bool driver_draws_nowhere(const char* driver)
+// Unless SDL_VIDEODRIVER names drivers, SDL is given its own list without
+// those that draw nowhere, and without Wayland where there is no runtime
+// folder for its socket: Wayland's library would print a complaint of its own
+// before SDL moves on. False where the user named the drivers.
+bool choose_video_drivers()
 {
-    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
-        std::strcmp(driver, "evdev") != 0)
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
         return false;
-    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (requested == nullptr)
-        return true;
-    // The request may be a comma-separated list of names.
-    const std::size_t length = std::strlen(driver);
-    for (const char* name = requested; *name != '\0';) {
-        const char* end = std::strchr(name, ',');
-        const std::size_t name_length = end != nullptr ? static_cast<std::size_t>(end - name) : std::strlen(name);
-        if (name_length == length && SDL_strncasecmp(name, driver, length) == 0)
-            return false;
-        if (end == nullptr)
-            break;
-        name = end + 1;
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool wayland_reachable = (runtime != nullptr && runtime[0] != '\0') || (wayland != nullptr && wayland[0] == '/');
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (draws_nowhere(driver) || (!wayland_reachable && std::strcmp(driver, "wayland") == 0))
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
     }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     return true;
 }
 
-// A texture for the picture at its place on a screen of the renderer's
-// present size, made anew when that changes, or after the renderer lost its
-// textures (forget_picture). None for an empty screen or where SDL has none.
-bool prepare_picture(screen_rect& place)
+extern "C" void note_hangup(int) { hung_up = 1; }
+
+// The desktop program's window on the chosen screen, or the foreign window;
+// with_gl makes it one that OpenGL can draw in.
+SDL_Window* make_window(bool with_gl)
 {
-    int screen_width = 0;
-    int screen_height = 0;
-    if (SDL_GetRendererOutputSize(video.renderer, &screen_width, &screen_height) != 0)
-        return false;
-    place = fit_picture(screen_width, screen_height);
-    if (place.width == 0)
-        return false;
-    if (video.picture != nullptr && place.width == video.plan.width && place.height == video.plan.height)
-        return true;
-    if (video.picture != nullptr)
-        SDL_DestroyTexture(video.picture);
-    // XRGB, the layout of the palette's 0xFFRRGGBB and of the usual window surface.
-    video.picture = SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                      place.width, place.height);
-    if (video.picture == nullptr)
-        return false;
-    SDL_SetTextureBlendMode(video.picture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(video.picture, SDL_ScaleModeNearest);
-    plan_enlargement(video.plan, place.width, place.height);
-    return true;
+    const Uint32 gl = with_gl ? SDL_WINDOW_OPENGL : 0;
+    const int display = settings.display;
+    switch (settings.place) {
+    case intro_place::full_screen: {
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(display, &desktop) != 0)
+            fail_to_start("cannot read the desktop's size");
+        // Full-screen at the desktop's own mode, and at its size as well, so that the
+        // window covers the screen also where no window manager makes it so.
+        return SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                desktop.w, desktop.h, SDL_WINDOW_FULLSCREEN_DESKTOP | gl);
+    }
+    case intro_place::window: {
+        int width = settings.window_width;
+        int height = settings.window_height;
+        if (width == 0) {
+            SDL_Rect usable;
+            if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+                fail_to_start("cannot read the desktop's size");
+            const window_size size = default_window_size(usable.w, usable.h);
+            width = size.width;
+            height = size.height;
+        }
+        return SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                width, height, SDL_WINDOW_RESIZABLE | gl);
+    }
+    case intro_place::foreign_window: {
+        std::uint64_t id = settings.foreign_id;
+        if (id == 0 && (id = root_window_id()) == 0)
+            fail("cannot draw in the root window", "there is no X display");
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, with_gl ? "1" : "0");
+        SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+        if (window != nullptr)
+            follow_foreign_window(window);
+        return window;
+    }
+    }
+    return nullptr;
 }
 
-void forget_picture()
+void check_display_exists()
 {
-    if (video.picture != nullptr)
-        SDL_DestroyTexture(video.picture);
-    video.picture = nullptr;
+    const int count = SDL_GetNumVideoDisplays();
+    if (settings.display < count)
+        return;
+    char why[96];
+    if (count == 1)
+        std::snprintf(why, sizeof why, "there is one screen, number 0");
+    else
+        std::snprintf(why, sizeof why, "there are %d screens, numbers 0 to %d", count, count - 1);
+    char what[48];
+    std::snprintf(what, sizeof what, "no screen %d", settings.display);
+    fail(what, why, 2, true);
 }
 
+// The GPU path where it is wanted and there is an accelerated renderer, the
+// software path otherwise. Where OpenGL is no more than a software
+// rasteriser, the window that was made for it serves the software path as well.
 void open_window()
 {
-    // SDL's own software renderer, showing its pictures straight through the
-    // window system, costs a fraction of a core where there is no graphics card;
-    // OpenGL on a software rasterizer takes most of one. Set at normal priority,
-    // so that SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
-    // environment still choose otherwise.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // the window surface is the window's own pixels
+    const bool drivers_ours = choose_video_drivers();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (drivers_ours)
+            fail("cannot open a window", "no display found");
         fail_to_start("cannot start SDL");
-    if (driver_draws_nowhere(SDL_GetCurrentVideoDriver()))
-        fail_to_start("cannot open a window", "no display found");
+    }
     end_on_lost_display(SDL_GetCurrentVideoDriver());
+#ifdef SIGHUP
+    std::signal(SIGHUP, note_hangup); // a closed terminal ends it as SIGTERM does
+#endif
+    if (settings.place != intro_place::foreign_window)
+        check_display_exists();
 
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-        fail_to_start("cannot read the desktop's size");
-    // Full-screen at the desktop's own mode, and at its size as well, so that the
-    // window covers the screen also where no window manager makes it so.
-    video.window = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
-                                    SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Where nothing is seen, OpenGL would only be loaded to no end.
+    const bool try_gpu = settings.drawing == intro_drawing::gpu ||
+                         (settings.drawing == intro_drawing::automatic && !draws_nowhere(SDL_GetCurrentVideoDriver()));
+    video.window = try_gpu ? make_window(true) : nullptr;
+    if (video.window == nullptr && settings.drawing == intro_drawing::gpu)
+        fail_to_start("cannot open a window for the GPU");
+    if (video.window == nullptr)
+        video.window = make_window(false);
     if (video.window == nullptr)
         fail_to_start("cannot open a window");
-    video.renderer = SDL_CreateRenderer(video.window, -1, 0);
-    if (video.renderer == nullptr)
-        fail_to_start("cannot draw in the window");
-    screen_rect place;
-    if (!prepare_picture(place))
-        fail_to_start("cannot make a texture for the picture");
 
-    SDL_ShowCursor(SDL_DISABLE);
+    std::string why;
+    if (try_gpu && !open_gpu_picture(video.gpu, video.window, settings.drawing == intro_drawing::gpu, why) &&
+        settings.drawing == intro_drawing::gpu)
+        fail("cannot draw with the GPU", why.c_str());
+    if (video.gpu.renderer == nullptr && SDL_GetWindowSurface(video.window) == nullptr)
+        fail_to_start("cannot draw in the window");
+
+    if (settings.place == intro_place::full_screen)
+        SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput(); // key presses are all that is read; no input method
-    SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(video.renderer);
-    SDL_RenderPresent(video.renderer);
+    video.software.stale = true;
 
     video.ticks_per_second = SDL_GetPerformanceFrequency();
     video.deadline = {SDL_GetPerformanceCounter(), 0};
@@ -164,39 +205,13 @@ bool window_is_showing()
     return (SDL_GetWindowFlags(video.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
-void fill_black(SDL_Rect rect)
-{
-    if (rect.w > 0 && rect.h > 0)
-        SDL_RenderFillRect(video.renderer, &rect);
-}
-
 void draw_frame(const std::uint8_t* frame)
 {
-    screen_rect place;
-    if (!prepare_picture(place))
-        return;
     frame_to_argb(frame, colours, pixels);
-    void* texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(video.picture, nullptr, &texels, &pitch) != 0)
-        return;
-    enlarge(video.plan, pixels, static_cast<std::uint8_t*>(texels), pitch);
-    SDL_UnlockTexture(video.picture);
-
-    // Black around the picture; the picture covers the rest.
-    int screen_width = 0;
-    int screen_height = 0;
-    SDL_GetRendererOutputSize(video.renderer, &screen_width, &screen_height);
-    const int right = place.x + place.width;
-    const int bottom = place.y + place.height;
-    SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
-    fill_black({0, 0, screen_width, place.y});
-    fill_black({0, bottom, screen_width, screen_height - bottom});
-    fill_black({0, place.y, place.x, place.height});
-    fill_black({right, place.y, screen_width - right, place.height});
-    const SDL_Rect rect = {place.x, place.y, place.width, place.height};
-    SDL_RenderCopy(video.renderer, video.picture, nullptr, &rect);
-    SDL_RenderPresent(video.renderer);
+    if (video.gpu.renderer != nullptr)
+        draw_on_gpu(video.gpu, pixels);
+    else
+        draw_on_window_surface(video.software, video.window, pixels);
 }
 
 void wait_for_refresh()
@@ -214,6 +229,9 @@ void wait_for_refresh()
 
 void handle_event(const SDL_Event& event)
 {
+    // In another program's window that program decides when the intro ends,
+    // by a signal: keys are its own.
+    const bool keys_count = settings.place != intro_place::foreign_window;
     switch (event.type) {
     case SDL_QUIT: // the last window closed, or SIGINT or SIGTERM
         video.character_waiting = true;
@@ -221,13 +239,16 @@ void handle_event(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             video.character_waiting = true;
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            video.software.stale = true;
         break;
     case SDL_KEYDOWN:
-        if (event.key.repeat == 0 && key_gives_character(event.key.keysym.scancode, event.key.keysym.sym))
+        if (keys_count && event.key.repeat == 0 &&
+            key_gives_character(event.key.keysym.scancode, event.key.keysym.sym))
             video.character_waiting = true;
         break;
     case SDL_RENDER_DEVICE_RESET:
-        forget_picture();
+        forget_gpu_textures(video.gpu);
         break;
     default:
         break;
@@ -235,6 +256,8 @@ void handle_event(const SDL_Event& event)
 }
 
 } // namespace
+
+void configure_sdl_platform(const intro_options& options) { settings = options; }
 
 void set_display_mode(std::uint8_t mode)
 {
@@ -262,6 +285,8 @@ bool key_waiting()
 {
     // Events after the one that ends the run stay queued.
     SDL_Event event;
+    if (hung_up != 0)
+        video.character_waiting = true;
     while (!video.character_waiting && SDL_PollEvent(&event) != 0)
         handle_event(event);
     return video.character_waiting;
@@ -273,4 +298,5 @@ void read_key()
     while (!video.character_waiting && SDL_WaitEvent(&event) != 0)
         handle_event(event);
     video.character_waiting = false;
+    hung_up = 0;
 }

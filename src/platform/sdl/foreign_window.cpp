@@ -1,0 +1,37 @@
+#include "foreign_window.h"
+
+#include <SDL_syswm.h> // and SDL_VIDEO_DRIVER_X11, where SDL has the x11 driver
+
+#if defined(INTRO_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+
+#include <X11/Xlib.h>
+
+std::uint64_t root_window_id()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return 0;
+    const std::uint64_t root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+}
+
+void follow_foreign_window(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
+    // Selections are per client: this adds ours beside the owner's. SDL reads
+    // the ConfigureNotify and Expose events from its connection as for its own windows.
+    XSelectInput(info.info.x11.display, info.info.x11.window, StructureNotifyMask | ExposureMask);
+    XFlush(info.info.x11.display);
+}
+
+#else
+
+std::uint64_t root_window_id() { return 0; }
+
+void follow_foreign_window(SDL_Window*) {}
+
+#endif

@@ -1,0 +1,208 @@
+#include "intro_options.h"
+
+#include <string_view>
+#include <utility>
+
+#include "command_line.h"
+
+namespace {
+
+constexpr const char* usage_line =
+    "usage: intro [--window[=WxH] | --window-id ID | -root] [--display N] [--renderer auto|software|gpu]";
+
+// What --help prints after the usage line.
+constexpr const char* help_body =
+    "\n"
+    "Shows the intro full-screen, at the desktop's own resolution, until a key is pressed.\n"
+    "\n"
+    "  --window         in a resizable window instead, as large as a whole multiple of\n"
+    "                   320x240 that fits comfortably on the screen\n"
+    "  --window=WxH     in a window of W x H pixels\n"
+    "  --display N      on screen N, counted from 0 (default 0)\n"
+    "  --window-id ID   in the window ID of another program, a screensaver's, at its size;\n"
+    "                   keys are not read, SIGTERM ends it. ID is decimal or 0x hexadecimal.\n"
+    "                   Where XSCREENSAVER_WINDOW is set, the intro draws into that window\n"
+    "  -root, --root    in the root window (or XSCREENSAVER_WINDOW's), as a screensaver\n"
+    "  --renderer auto  the graphics card where there is one, otherwise the processor (default)\n"
+    "  --renderer software\n"
+    "                   always the processor: the picture enlarged into the window's pixels\n"
+    "  --renderer gpu   always SDL's accelerated renderer, even on a software rasteriser\n"
+    "  -h, --help       show this and stop\n"
+    "  --version        show the version and stop\n";
+
+intro_parse_result failure(std::string message)
+{
+    intro_parse_result result;
+    result.error = std::move(message);
+    result.status = 2;
+    return result;
+}
+
+// Decimal, or hexadecimal after 0x; no sign, no spaces; false when out of range.
+bool parse_number(std::string_view text, std::uint64_t high, std::uint64_t& number)
+{
+    if (!text.starts_with("0x") && !text.starts_with("0X")) {
+        std::int64_t value = 0;
+        if (!parse_whole_number(text, 1, static_cast<std::int64_t>(high), value))
+            return false;
+        number = static_cast<std::uint64_t>(value);
+        return true;
+    }
+    text.remove_prefix(2);
+    if (text.empty() || text.size() > 8)
+        return false;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        const char lower = static_cast<char>(c | 0x20);
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && !(lower >= 'a' && lower <= 'f'))
+            return false;
+        value = value * 16 + static_cast<std::uint64_t>(digit ? c - '0' : lower - 'a' + 10);
+    }
+    if (value < 1 || value > high)
+        return false;
+    number = value;
+    return true;
+}
+
+// X window ids are 32-bit numbers, never 0.
+bool parse_window_id(std::string_view text, std::uint64_t& id) { return parse_number(text, 0xffffffffu, id); }
+
+// The options as read so far, and which of those that exclude each other were given.
+struct reading {
+    intro_options options;
+    bool window, window_id, root, display;
+};
+
+std::string read_window(reading& r, std::string_view, std::string_view value)
+{
+    r.window = true;
+    r.options.window_width = 0;
+    r.options.window_height = 0;
+    if (value.empty())
+        return {};
+    const std::size_t x = value.find('x');
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    if (x == std::string_view::npos || !parse_whole_number(value.substr(0, x), 1, intro_max_window_side, width) ||
+        !parse_whole_number(value.substr(x + 1), 1, intro_max_window_side, height))
+        return "--window takes a size WxH, each side from 1 to " + std::to_string(intro_max_window_side) +
+               ", such as 1280x960, not " + quoted(value);
+    r.options.window_width = static_cast<int>(width);
+    r.options.window_height = static_cast<int>(height);
+    return {};
+}
+
+std::string read_window_id(reading& r, std::string_view, std::string_view value)
+{
+    if (!parse_window_id(value, r.options.foreign_id))
+        return "--window-id takes a window id, such as 0x1c00007 or 29360135, not " + quoted(value);
+    r.window_id = true;
+    return {};
+}
+
+std::string read_root(reading& r, std::string_view, std::string_view)
+{
+    r.root = true;
+    return {};
+}
+
+std::string read_display(reading& r, std::string_view, std::string_view value)
+{
+    std::int64_t number = 0;
+    if (!parse_whole_number(value, 0, intro_max_display, number))
+        return "--display takes a screen number from 0 to " + std::to_string(intro_max_display) + ", not " +
+               quoted(value);
+    r.options.display = static_cast<int>(number);
+    r.display = true;
+    return {};
+}
+
+struct drawing_name {
+    std::string_view name;
+    intro_drawing drawing;
+};
+
+constexpr drawing_name drawings[] = {
+    {"auto", intro_drawing::automatic}, {"software", intro_drawing::software}, {"gpu", intro_drawing::gpu}};
+
+std::string read_renderer(reading& r, std::string_view, std::string_view value)
+{
+    for (const drawing_name& d : drawings) {
+        if (d.name == value) {
+            r.options.drawing = d.drawing;
+            return {};
+        }
+    }
+    return "unknown renderer " + quoted(value) + ": auto, software or gpu";
+}
+
+std::string read_help(reading& r, std::string_view, std::string_view)
+{
+    r.options.help = true;
+    return {};
+}
+
+std::string read_version(reading& r, std::string_view, std::string_view)
+{
+    r.options.version = true;
+    return {};
+}
+
+// Every option under each of its names; -root and -window-id as X
+// screensavers give them.
+constexpr option_rule<reading> option_rules[] = {
+    {"--window", option_value::inline_only, read_window},
+    {"--window-id", option_value::required, read_window_id},
+    {"-window-id", option_value::required, read_window_id},
+    {"-root", option_value::none, read_root},
+    {"--root", option_value::none, read_root},
+    {"--display", option_value::required, read_display},
+    {"--renderer", option_value::required, read_renderer},
+    {"-h", option_value::none, read_help},
+    {"--help", option_value::none, read_help},
+    {"--version", option_value::none, read_version},
+};
+
+} // namespace
+
+const char* intro_usage() { return usage_line; }
+
+const char* intro_help()
+{
+    static const std::string help = std::string(usage_line) + "\n" + help_body;
+    return help.c_str();
+}
+
+const char* intro_version() { return "intro " INTRO_VERSION "\n"; }
+
+intro_parse_result parse_intro_options(int argc, const char* const* argv, const char* screensaver_window)
+{
+    reading r{};
+    if (std::string error = read_options(argc, argv, option_rules, r); !error.empty())
+        return failure(std::move(error));
+    intro_parse_result result;
+    intro_options& options = result.options = r.options;
+
+    if (r.window && (r.window_id || r.root))
+        return failure(std::string("--window and ") + (r.window_id ? "--window-id" : "-root") + " cannot go together");
+    if (r.window_id && r.root)
+        return failure("--window-id and -root cannot go together");
+    if (r.window) {
+        options.place = intro_place::window;
+    } else if (r.window_id) {
+        options.place = intro_place::foreign_window;
+    } else if (screensaver_window != nullptr && screensaver_window[0] != '\0') {
+        // The screensaver's window, with -root as well: XScreenSaver names the
+        // window it made, which covers the screen, in the environment.
+        if (!parse_window_id(screensaver_window, options.foreign_id))
+            return failure("XSCREENSAVER_WINDOW is no window id: " + quoted(screensaver_window));
+        options.place = intro_place::foreign_window;
+    } else if (r.root) {
+        options.place = intro_place::foreign_window;
+        options.foreign_id = 0;
+    }
+    if (options.place == intro_place::foreign_window && r.display)
+        return failure("--display cannot go with a window of another program");
+    return result;
+}

@@ -1,0 +1,47 @@
+// The command line of intro, read without any input or output of its own so
+// that it can be tested on its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class intro_place {
+    full_screen,    // the whole of one screen, at the desktop's own mode
+    window,         // a window of its own, resizable
+    foreign_window, // a window that another program owns, a screensaver's
+};
+
+enum class intro_drawing { automatic, software, gpu };
+
+inline constexpr int intro_max_display = 99;
+inline constexpr int intro_max_window_side = 16384;
+
+struct intro_options {
+    intro_place place = intro_place::full_screen;
+    int window_width = 0; // 0: chosen to suit the screen
+    int window_height = 0;
+    int display = 0;                // SDL's index of the screen
+    std::uint64_t foreign_id = 0;   // the foreign window; 0 for the root window
+    intro_drawing drawing = intro_drawing::automatic;
+    bool help = false;
+    bool version = false;
+};
+
+struct intro_parse_result {
+    intro_options options;
+    std::string error; // one line without the program's name; empty when the command line is good
+    int status = 0;    // the exit status that goes with error
+};
+
+// screensaver_window is XSCREENSAVER_WINDOW from the environment, or null:
+// where set, the intro draws into that window unless told otherwise.
+intro_parse_result parse_intro_options(int argc, const char* const* argv, const char* screensaver_window);
+
+// "usage: intro [--window[=WxH]] ...", without a newline.
+const char* intro_usage();
+
+// The usage and what every option does, ending in a newline.
+const char* intro_help();
+
+// "intro 1.0", ending in a newline.
+const char* intro_version();
