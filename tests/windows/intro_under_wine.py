@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """intro.exe under Wine on a private Xvfb screen, with the helpers of the
-Linux program's end-to-end test: its picture, the keys that end it and those
-that do not, a close request from the window manager, no display. The Wine
+Linux program's end-to-end and command-line tests: its picture on the
+software and the GPU path, the keys that end it and those that do not, a
+close request from the window manager, Ctrl-C, no display and a screen that
+is not there. The Wine
 prefix is the test's own, made in FOLDER on first use.
 
 usage: intro_under_wine.py WINE_RUN FOLDER INTRO_EXE SEND_CLOSE_REQUEST [SLOWNESS]
@@ -16,11 +18,17 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import intro_desktop  # noqa: E402
 import intro_end_to_end  # noqa: E402
+import intro_harness  # noqa: E402
 from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, main,  # noqa: E402
                            picture_bytes, run, screenshot, stop)
 
 SCREEN = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+
+# Windows ends lines of text with CR LF; the checks read them as lines.
+printed_on_windows = intro_harness.Intro.printed
+intro_harness.Intro.printed = lambda intro: tuple(s.replace(b"\r\n", b"\n") for s in printed_on_windows(intro))
 
 
 def settled_picture(env, tries=5):
@@ -70,6 +78,13 @@ class UnderWine(IntroTestCase):
     test_no_display = linux.test_no_display
     # Wine turns SIGINT into Ctrl-C, which SDL takes as a request to quit.
     test_sigint = linux.test_sigint
+
+    def test_software_and_gpu_paths_alike(self):
+        # The GPU path is Direct3D, which Wine draws with OpenGL on llvmpipe.
+        self.detail(intro_desktop.both_paths_alike(self.harness))
+
+    def test_a_screen_that_is_not_there(self):
+        self.detail(intro_desktop.missing_display(self.harness))
 
 
 def run_tests():
