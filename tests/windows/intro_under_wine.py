@@ -12,6 +12,8 @@ WINE_RUN is scripts/wine-run.sh; SLOWNESS multiplies the time limits.
 """
 
 import os
+import pty
+import select
 import subprocess
 import sys
 import tempfile
@@ -82,6 +84,41 @@ class UnderWine(IntroTestCase):
     def test_software_and_gpu_paths_alike(self):
         # The GPU path is Direct3D, which Wine draws with OpenGL on llvmpipe.
         self.detail(intro_desktop.both_paths_alike(self.harness))
+
+    def test_failure_in_a_message_box_when_the_console_is_its_own(self):
+        """Started with a console of its own, as from Explorer: a failure to
+        start shows in a message box, and OK ends it with status 1."""
+        h = self.harness
+        env = dict(h.env, SDL_VIDEODRIVER="none")  # SDL cannot start
+        master, slave = pty.openpty()  # Wine makes the terminal its console
+        intro = subprocess.Popen([h.intro_path], env=env, stdin=slave, stdout=slave, stderr=slave,
+                                 start_new_session=True)
+        os.close(slave)
+        try:
+            # With SDL not started, the one window named intro is the box.
+            deadline = time.monotonic() + 60 * h.slowness
+            box = []
+            while not box:
+                check(intro.poll() is None, f"ended with status {intro.returncode} and no message box")
+                check(time.monotonic() < deadline, "no message box")
+                box = run(["xdotool", "search", "--onlyvisible", "--name", "^intro$"], h.env).stdout.split()
+                time.sleep(0.05)
+            run(["xdotool", "key", "Return"], h.env)  # OK
+            check(intro.wait(10 * h.slowness) == 1, f"status {intro.returncode} after OK, not 1")
+            written = b""
+            while select.select([master], [], [], 0)[0]:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                written += chunk
+            check(b"intro" not in written, f"wrote {written[-300:]!r} on its console")
+            self.detail("message box shown; OK ended it with status 1")
+        finally:
+            stop(intro)
+            os.close(master)
 
     def test_a_screen_that_is_not_there(self):
         self.detail(intro_desktop.missing_display(self.harness))

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console.h"
 #include "intro.h"
 #include "intro_options.h"
 #include "sdl_platform.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
         std::fputs(parsed.options.help ? intro_help() : intro_version(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    leave_own_console();
     configure_sdl_platform(parsed.options);
     run_intro();
     return 0;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "console.h"
 #include "foreign_window.h"
 #include "frame_clock.h"
 #include "gpu_picture.h"
@@ -54,9 +55,10 @@ void close_window()
 
 [[noreturn]] void fail(const char* what, const char* why, int status = 1, bool usage = false)
 {
-    std::fprintf(stderr, "intro: %s: %s\n", what, why[0] != '\0' ? why : "no reason given");
+    std::string text = std::string("intro: ") + what + ": " + (why[0] != '\0' ? why : "no reason given") + "\n";
     if (usage)
-        std::fprintf(stderr, "%s\n", intro_usage());
+        text += std::string(intro_usage()) + "\n";
+    report_failure(text.c_str());
     close_window();
     std::exit(status);
 }

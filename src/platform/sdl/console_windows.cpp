@@ -1,0 +1,33 @@
+#include "console.h"
+
+#include <cstdio>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace {
+
+bool console_left = false;
+
+} // namespace
+
+void leave_own_console()
+{
+    // Windows made the console for this process alone when nothing else is
+    // attached to it: no Command Prompt started it. Standard error sent to a
+    // file or a pipe keeps the messages.
+    DWORD processes[2];
+    DWORD mode = 0;
+    if (GetConsoleProcessList(processes, 2) != 1 || GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) == 0)
+        return;
+    FreeConsole();
+    console_left = true;
+}
+
+void report_failure(const char* text)
+{
+    if (console_left)
+        MessageBoxA(nullptr, text, "intro", MB_OK | MB_ICONERROR);
+    else
+        std::fputs(text, stderr);
+}
