@@ -14,7 +14,7 @@ import tempfile
 import time
 
 from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, IntroTestCase, check, check_picture, main, picture_bytes,
-                           run, screenshot, stop)
+                           run, screenshot, settled_picture, stop)
 
 
 class EndToEnd(IntroTestCase):
@@ -24,11 +24,9 @@ class EndToEnd(IntroTestCase):
         intro = h.start()
         try:
             h.window_of(intro)
-            first = screenshot(h.env)
-            rect = check_picture(first, (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), crisp=True)
+            first, rect = settled_picture(h.env)
             time.sleep(1)
-            second = screenshot(h.env)
-            check_picture(second, (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), crisp=True)
+            second, _ = settled_picture(h.env)
             check(picture_bytes(first, rect) != picture_bytes(second, rect), "two screenshots a second apart are alike")
 
             for key in ("Shift_L", "Shift_R", "Control_L", "Alt_L", "Super_L", "Caps_Lock", "Num_Lock"):

@@ -229,6 +229,20 @@ def check_picture(shot, area, crisp):
     return x, y, width, height
 
 
+def settled_picture(env, area=(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), tries=5):
+    """A screenshot and the rectangle of the crisp picture in area. Under Wine
+    a frame reaches the X server in parts, so a screenshot can catch the top
+    of one frame over the bottom of the last: such a one is taken again."""
+    for attempt in range(tries):
+        shot = screenshot(env)
+        try:
+            return shot, check_picture(shot, area, crisp=True)
+        except Failure:
+            if attempt == tries - 1:
+                raise
+            time.sleep(0.05)
+
+
 def picture_bytes(shot, rect):
     x, y, width, height = rect
     return b"".join(shot.row(row, x, x + width) for row in range(y, y + height))

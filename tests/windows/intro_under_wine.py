@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""intro.exe under Wine on a private Xvfb screen, with the helpers of the
-Linux program's end-to-end and command-line tests: its picture on the
-software and the GPU path, the keys that end it and those that do not, a
-close request from the window manager, Ctrl-C, no display and a screen that
-is not there. The Wine
-prefix is the test's own, made in FOLDER on first use.
+"""intro.exe under Wine on a private Xvfb screen, with the cases of the Linux
+program's end-to-end and command-line tests that mean the same on Windows:
+its picture on the software and the GPU path, the keys that end it and those
+that do not, a close request from the window manager, Ctrl-C, no display, a
+screen that is not there; and a failure in a message box. The Wine prefix is
+the test's own, made in FOLDER on first use.
 
 usage: intro_under_wine.py WINE_RUN FOLDER INTRO_EXE SEND_CLOSE_REQUEST [SLOWNESS]
 
@@ -23,58 +23,18 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import intro_desktop  # noqa: E402
 import intro_end_to_end  # noqa: E402
 import intro_harness  # noqa: E402
-from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, main,  # noqa: E402
-                           picture_bytes, run, screenshot, stop)
-
-SCREEN = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
+from intro_harness import IntroTestCase, check, main, run, stop  # noqa: E402
 
 # Windows ends lines of text with CR LF; the checks read them as lines.
 printed_on_windows = intro_harness.Intro.printed
 intro_harness.Intro.printed = lambda intro: tuple(s.replace(b"\r\n", b"\n") for s in printed_on_windows(intro))
 
 
-def settled_picture(env, tries=5):
-    """A screenshot and its picture's rectangle. Wine hands a frame to the X
-    server in parts, so a screenshot can catch the top of one frame over the
-    bottom of the last: such a one is taken again."""
-    for attempt in range(tries):
-        shot = screenshot(env)
-        try:
-            return shot, check_picture(shot, SCREEN, crisp=True)
-        except Failure:
-            if attempt == tries - 1:
-                raise
-            time.sleep(0.05)
-
-
 class UnderWine(IntroTestCase):
 
-    def test_picture_lone_modifiers_then_a_key(self):
-        h = self.harness
-        intro = h.start()
-        try:
-            h.window_of(intro)
-            first, rect = settled_picture(h.env)
-            time.sleep(1)
-            second, _ = settled_picture(h.env)
-            check(picture_bytes(first, rect) != picture_bytes(second, rect), "two screenshots a second apart are alike")
-
-            for key in ("Shift_L", "Shift_R", "Control_L", "Alt_L", "Super_L", "Caps_Lock", "Num_Lock"):
-                run(["xdotool", "key", key], h.env)
-            h.check_still_running(intro, "lone Shift, Ctrl, Alt, Super and lock keys")
-            run(["xdotool", "key", "Caps_Lock", "Num_Lock"], h.env)  # back as they were
-            h.check_still_running(intro, "the lock keys again")
-
-            start = time.monotonic()
-            run(["xdotool", "key", "a"], h.env)
-            h.check_ends_cleanly(intro, "the key a")
-            self.detail(f"picture {rect[2]}x{rect[3]} at {rect[0]},{rect[1]}; "
-                        f"ended {time.monotonic() - start:.2f} s after a key")
-        finally:
-            stop(intro.process)
-
-    # As on Linux; without an X server Wine has no display for SDL.
+    # As on Linux. Without an X server, Wine has no display for SDL.
     linux = intro_end_to_end.EndToEnd
+    test_picture_lone_modifiers_then_a_key = linux.test_picture_lone_modifiers_then_a_key
     ends_on = linux.ends_on
     test_close_request_from_the_window_manager = linux.test_close_request_from_the_window_manager
     test_no_display = linux.test_no_display
