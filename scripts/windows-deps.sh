@@ -65,28 +65,35 @@ trap 'rm -rf "$work"' EXIT
 
 # The newest version of a source package that is cached or can be had;
 # prints the cache folder for it, unpacking the source into $work/NAME when
-# it must be built. A version that the archive no longer serves (the lists can
-# name one that is gone) is marked and passed over from then on.
+# it must be built. A version that the archive answers 404 for (the lists can
+# name one that is gone) is marked and passed over from then on. When none
+# can be had, the lists are brought up to date once and all are tried again.
 fetch() {
-  local name=$1 version entry
-  for version in $(served_versions "$name"); do
-    entry=$cache/$name-$version-$build_hash
-    if [[ -f $entry/done ]]; then
-      echo "$entry"
-      return
-    fi
-    [[ -f $cache/unavailable/$name-$version ]] && continue
-    mkdir -p "$work/$name"
-    if (cd "$work/$name" && apt-get source -qq "$name=$version" >"$work/$name.log" 2>&1); then
-      echo "$entry"
-      return
-    fi
-    echo "windows-deps: $name $version could not be had; trying an older one" >&2
-    mkdir -p "$cache/unavailable"
-    touch "$cache/unavailable/$name-$version"
-    rm -rf "${work:?}/$name"
+  local name=$1 version entry round
+  for round in first after-update; do
+    for version in $(served_versions "$name"); do
+      entry=$cache/$name-$version-$build_hash
+      if [[ -f $entry/done ]]; then
+        echo "$entry"
+        return
+      fi
+      [[ -f $cache/unavailable/$name-$version ]] && continue
+      mkdir -p "$work/$name"
+      if (cd "$work/$name" && apt-get source -qq "$name=$version" >"$work/$name.log" 2>&1); then
+        echo "$entry"
+        return
+      fi
+      echo "windows-deps: $name $version could not be had; trying an older one" >&2
+      if grep -q ' 404 ' "$work/$name.log"; then
+        mkdir -p "$cache/unavailable"
+        touch "$cache/unavailable/$name-$version"
+      fi
+      rm -rf "${work:?}/$name"
+    done
+    [[ $round == first ]] && apt-get -o DPkg::Lock::Timeout=600 update -qq >&2
   done
-  echo "windows-deps: no version of the source package $name could be had" >&2
+  echo "windows-deps: no version of the source package $name could be had; see $work/$name.log" >&2
+  trap - EXIT
   exit 1
 }
 
