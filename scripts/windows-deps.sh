@@ -194,7 +194,8 @@ fi
 rm -rf "$prefix"
 mkdir -p "$prefix"
 for entry in "${entries[@]}"; do
-  cp -a "$entry"/. "$prefix"/
+  # New times: whatever was built on another copy is out of date.
+  cp -R "$entry"/. "$prefix"/
 done
 rm -f "$prefix/done"
 echo "$stamp" >"$prefix/entries"
