@@ -185,6 +185,12 @@ if [[ ! -f $entry/done ]]; then
 fi
 entries+=("$entry")
 
+# Entries that no run has used for a month (older versions, older scripts) go.
+touch "${entries[@]/%//used}"
+for old in "$cache"/*/used; do
+  [[ -n $(find "$old" -mtime +30) ]] && rm -rf "$(dirname "$old")"
+done
+
 # ---- The copy in PREFIX ------------------------------------------------------
 
 stamp=$(printf '%s\n' "${entries[@]}")
@@ -197,5 +203,5 @@ for entry in "${entries[@]}"; do
   # New times: whatever was built on another copy is out of date.
   cp -R "$entry"/. "$prefix"/
 done
-rm -f "$prefix/done"
+rm -f "$prefix/done" "$prefix/used"
 echo "$stamp" >"$prefix/entries"
