@@ -12,8 +12,9 @@ docs=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/intro"
-cp "$intro" "$work/intro/intro.exe"
-cp "$capture" "$work/intro/intro-capture.exe"
+# Without the debugging information, which only a developer's build needs.
+x86_64-w64-mingw32-strip -o "$work/intro/intro.exe" "$intro"
+x86_64-w64-mingw32-strip -o "$work/intro/intro-capture.exe" "$capture"
 crlf() { sed 's/\r*$/\r/'; }
 crlf <"$docs/README-windows.txt" >"$work/intro/README.txt"
 # Plain ASCII, no bold or underline by overstriking: readable in Notepad.
