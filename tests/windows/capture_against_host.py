@@ -102,6 +102,7 @@ BAD_COMMAND_LINES = [
     ["--colour"],
     ["picture.gif"],
     ["--frames", "3", "-o", "no-such-folder/x.gif"],
+    ["--frames", "3", "-o", "."],
     ["--help"],
 ]
 
@@ -237,7 +238,7 @@ def main():
     programs = Programs(*(os.path.abspath(a) for a in sys.argv[1:5]))
     cases = [
         ("outputs alike", outputs),
-        ("bad command lines alike", bad_command_lines),
+        ("failing command lines and --help alike", bad_command_lines),
         ("replacing a file, and Ctrl-C", replacing_and_ctrl_c),
         ("the null device", null_device),
         ("the console", console),

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::size_t buffer_limit = 1 << 16;
 
-// "dir/name" gives "dir/.name.XXXXXX": hidden, in the same directory, so
-// that the rename cannot cross file systems.
+// "dir/name" gives "dir/.name.XXXXXX": in the same directory, so that the
+// rename cannot cross file systems, and hidden where a leading dot hides.
 std::string temp_template(const std::string& path)
 {
     const std::size_t separator = path.find_last_of(path_separators);
