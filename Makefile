@@ -119,7 +119,6 @@ CROSS_TESTS += windows-test
 .PHONY: windows windows-configure windows-test
 
 windows-configure:
-	@scripts/install-deps.sh windows
 	JOBS=$(JOBS) scripts/windows-deps.sh build/windows-deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 		-DINTRO_WINDOWS_DEPS=$(CURDIR)/build/windows-deps -DINTRO_HOST_BUILD=$(abspath $(BUILD)) -DINTRO_WERROR=ON
