@@ -162,6 +162,9 @@ void check_display_exists()
 void open_window()
 {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // the window surface is the window's own pixels
+    // On Windows, the screen's own pixels: under a scaling setting for a
+    // high-DPI screen Windows would otherwise enlarge the picture, blurred.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     const bool drivers_ours = choose_video_drivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (drivers_ours)
