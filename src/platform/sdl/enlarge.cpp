@@ -78,7 +78,7 @@ __m128i weighted_pair(const std::uint32_t* pixel, std::uint16_t weight)
 }
 #endif
 
-// Solid runs eight pixels a store, then the few blended columns: no branch
+// Solid runs, one store of eight pixels each, then the blended columns: no branch
 // that depends on the picture's size in the inner loops. The blended columns
 // are a fifth of a line's pixels at most sizes but cost more than the runs
 // one by one, so they are blended two at a time where the processor allows.
@@ -86,8 +86,7 @@ void enlarge_line(const enlargement& plan, const std::uint32_t* source_line, std
 {
     for (const enlarged_run& run : plan.solid_runs) {
         const std::uint32_t colour = source_line[run.sample.first] | 0xff000000u;
-        for (int i = 0; i < run.count; i += 8)
-            put_eight(out + run.start + i, colour);
+        put_eight(out + run.start, colour);
     }
     std::size_t i = 0;
     const std::size_t count = plan.blended_columns.size();
@@ -163,7 +162,9 @@ void plan_runs(enlargement& plan)
             continue;
         }
         enlarged_run* last = plan.solid_runs.empty() ? nullptr : &plan.solid_runs.back();
-        if (last != nullptr && last->sample.first == s.first && last->start + last->count == start)
+        // At most eight pixels a run, one put_eight() each: no loop within a
+        // run, whose end the processor would mispredict where runs differ in length.
+        if (last != nullptr && last->sample.first == s.first && last->start + last->count == start && last->count < 8)
             ++last->count;
         else
             plan.solid_runs.push_back({start, 1, s});
