@@ -58,14 +58,16 @@ void put_eight(std::uint32_t* out, std::uint32_t colour)
 constexpr int line_padding = 8;
 
 #if defined(__SSE2__)
-// blend() on two pixels' channels at once, widened to 16 bits: a and b hold
-// them as 16-bit lanes, keep and weight the factors of each lane. The sum is
-// at most 255 * 256 + 128, so it fits a lane and the result is blend()'s to
-// the bit.
+// blend()'s last step on channels widened to 16-bit lanes, each holding
+// a * (256 - weight) + b * weight: at most 255 * 256 + 128 with the rounding,
+// so it fits a lane and the result is blend()'s to the bit.
+__m128i round_lanes(__m128i sum) { return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(0x80)), 8); }
+
+// blend() on two pixels' channels at once, as 16-bit lanes; keep and weight
+// are the factors of each lane.
 __m128i blend_lanes(__m128i a, __m128i b, __m128i keep, __m128i weight)
 {
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, weight));
-    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(0x80)), 8);
+    return round_lanes(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, weight)));
 }
 
 // blend() of a pixel and the next: the pair as 16-bit lanes, this one's channels
@@ -96,8 +98,7 @@ void enlarge_line(const enlargement& plan, const std::uint32_t* source_line, std
         const enlarged_run& right = plan.blended_columns[i + 1];
         const __m128i l = weighted_pair(source_line + left.sample.first, left.sample.weight);
         const __m128i r = weighted_pair(source_line + right.sample.first, right.sample.weight);
-        const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(l, r), _mm_unpackhi_epi64(l, r));
-        const __m128i both = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(0x80)), 8);
+        const __m128i both = round_lanes(_mm_add_epi16(_mm_unpacklo_epi64(l, r), _mm_unpackhi_epi64(l, r)));
         const __m128i colours = _mm_or_si128(_mm_packus_epi16(both, both), _mm_set1_epi32(static_cast<int>(0xff000000u)));
         out[left.start] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(colours));
         out[right.start] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(colours, 4)));
@@ -109,7 +110,8 @@ void enlarge_line(const enlargement& plan, const std::uint32_t* source_line, std
     }
 }
 
-// Two source rows blended into mixed, four pixels at a time where the processor allows.
+// Two source rows blended into mixed, four pixels at a time where the
+// processor allows. The top bytes are left as they come: enlarge_line() sets them.
 void blend_rows(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight, std::uint32_t* mixed)
 {
     int x = 0;
