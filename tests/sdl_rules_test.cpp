@@ -239,6 +239,48 @@ TEST(Enlarge, MatchesWholeNumberNearestThenLinear)
     }
 }
 
+// The fixed-point rule one pixel at a time: the rows blended by 1/256 with
+// rounding, then the columns. The enlargement does it several pixels at once
+// where it can, and must give the same bytes: the desktop's pictures are
+// compared byte for byte, and the model above allows a step of rounding.
+std::uint32_t fixed_point_blend(std::uint32_t a, std::uint32_t b, int weight)
+{
+    std::uint32_t colour = 0xff000000u;
+    for (int shift : {0, 8, 16})
+        colour |= (((a >> shift & 0xff) * static_cast<std::uint32_t>(256 - weight) +
+                    (b >> shift & 0xff) * static_cast<std::uint32_t>(weight) + 128) >> 8) << shift;
+    return colour;
+}
+
+TEST(Enlarge, GivesTheFixedPointRuleToTheBit)
+{
+    const std::vector<std::uint32_t> pixels = test_picture();
+    // Odd and even numbers of blended columns, runs short and long, and a narrowing.
+    const struct { int width, height; } sizes[] = {{1440, 1080}, {2880, 2160}, {1920, 1440}, {641, 481}, {1273, 1000}, {200, 150}};
+    for (const auto& size : sizes) {
+        enlargement plan{};
+        plan_enlargement(plan, size.width, size.height);
+        std::vector<std::uint32_t> actual(static_cast<std::size_t>(size.width * size.height));
+        enlarge(plan, pixels.data(), reinterpret_cast<std::uint8_t*>(actual.data()), size.width * 4);
+        int wrong = 0;
+        for (int y = 0; y < size.height; ++y) {
+            const enlarged_sample row = plan.rows[static_cast<std::size_t>(y)];
+            auto mixed = [&](int x) {
+                const std::size_t at = static_cast<std::size_t>(row.first * 320 + x);
+                return row.weight == 0 ? pixels[at] : fixed_point_blend(pixels[at], pixels[at + 320], row.weight);
+            };
+            for (int x = 0; x < size.width; ++x) {
+                const enlarged_sample column = plan.columns[static_cast<std::size_t>(x)];
+                const std::uint32_t expected = column.weight == 0
+                                                   ? mixed(column.first) | 0xff000000u
+                                                   : fixed_point_blend(mixed(column.first), mixed(column.first + 1), column.weight);
+                wrong += actual[static_cast<std::size_t>(y * size.width + x)] != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << size.width << "x" << size.height << ": pixels off the fixed-point rule";
+    }
+}
+
 // Along one axis: every source pixel has a solid core, only single output
 // pixels are blended between two neighbours, and each source pixel covers its
 // share of the output (counting blended pixels by their weights) to within a

@@ -57,19 +57,78 @@ void put_eight(std::uint32_t* out, std::uint32_t colour)
 
 constexpr int line_padding = 8;
 
-// Solid runs eight pixels a store, then the few blended columns one by one:
-// no branch that depends on the picture's size in the inner loops.
+#if defined(__SSE2__)
+// blend()'s last step on channels widened to 16-bit lanes, each holding
+// a * (256 - weight) + b * weight: at most 255 * 256 + 128 with the rounding,
+// so it fits a lane and the result is blend()'s to the bit.
+__m128i round_lanes(__m128i sum) { return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(0x80)), 8); }
+
+// blend() on two pixels' channels at once, as 16-bit lanes; keep and weight
+// are the factors of each lane.
+__m128i blend_lanes(__m128i a, __m128i b, __m128i keep, __m128i weight)
+{
+    return round_lanes(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, weight)));
+}
+
+// blend() of a pixel and the next: the pair as 16-bit lanes, this one's channels
+// times 256 - weight in the low four, the next one's times weight in the high four.
+__m128i weighted_pair(const std::uint32_t* pixel, std::uint16_t weight)
+{
+    const auto w = static_cast<short>(weight), keep = static_cast<short>(256 - weight);
+    const __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)), _mm_setzero_si128());
+    return _mm_mullo_epi16(pair, _mm_set_epi16(w, w, w, w, keep, keep, keep, keep));
+}
+#endif
+
+// Solid runs, one store of eight pixels each, then the blended columns: no branch
+// that depends on the picture's size in the inner loops. The blended columns
+// are a fifth of a line's pixels at most sizes but cost more than the runs
+// one by one, so they are blended two at a time where the processor allows.
 void enlarge_line(const enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out)
 {
     for (const enlarged_run& run : plan.solid_runs) {
         const std::uint32_t colour = source_line[run.sample.first] | 0xff000000u;
-        for (int i = 0; i < run.count; i += 8)
-            put_eight(out + run.start + i, colour);
+        put_eight(out + run.start, colour);
     }
-    for (const enlarged_run& column : plan.blended_columns) {
-        const enlarged_sample s = column.sample;
-        out[column.start] = blend(source_line[s.first], source_line[s.first + 1], s.weight);
+    std::size_t i = 0;
+    const std::size_t count = plan.blended_columns.size();
+#if defined(__SSE2__)
+    for (; i + 2 <= count; i += 2) {
+        const enlarged_run& left = plan.blended_columns[i];
+        const enlarged_run& right = plan.blended_columns[i + 1];
+        const __m128i l = weighted_pair(source_line + left.sample.first, left.sample.weight);
+        const __m128i r = weighted_pair(source_line + right.sample.first, right.sample.weight);
+        const __m128i both = round_lanes(_mm_add_epi16(_mm_unpacklo_epi64(l, r), _mm_unpackhi_epi64(l, r)));
+        const __m128i colours = _mm_or_si128(_mm_packus_epi16(both, both), _mm_set1_epi32(static_cast<int>(0xff000000u)));
+        out[left.start] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(colours));
+        out[right.start] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(colours, 4)));
     }
+#endif
+    for (; i < count; ++i) {
+        const enlarged_sample s = plan.blended_columns[i].sample;
+        out[plan.blended_columns[i].start] = blend(source_line[s.first], source_line[s.first + 1], s.weight);
+    }
+}
+
+// Two source rows blended into mixed, four pixels at a time where the
+// processor allows. The top bytes are left as they come: enlarge_line() sets them.
+void blend_rows(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight, std::uint32_t* mixed)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
+    for (; x + 4 <= frame_width; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + x));
+        const __m128i low = blend_lanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), keep, w);
+        const __m128i high = blend_lanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), keep, w);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < frame_width; ++x)
+        mixed[x] = blend(line[x], below[x], weight);
 }
 
 // A row of the finished picture to its place. Streaming stores skip reading
@@ -105,7 +164,9 @@ void plan_runs(enlargement& plan)
             continue;
         }
         enlarged_run* last = plan.solid_runs.empty() ? nullptr : &plan.solid_runs.back();
-        if (last != nullptr && last->sample.first == s.first && last->start + last->count == start)
+        // At most eight pixels a run, one put_eight() each: no loop within a
+        // run, whose end the processor would mispredict where runs differ in length.
+        if (last != nullptr && last->sample.first == s.first && last->start + last->count == start && last->count < 8)
             ++last->count;
         else
             plan.solid_runs.push_back({start, 1, s});
@@ -135,9 +196,7 @@ void enlarge(enlargement& plan, const std::uint32_t* pixels, std::uint8_t* out, 
         if (row.first != made.first || row.weight != made.weight) {
             const std::uint32_t* line = pixels + row.first * frame_width;
             if (row.weight != 0) {
-                const std::uint32_t* below = line + frame_width;
-                for (int x = 0; x < frame_width; ++x)
-                    mixed[x] = blend(line[x], below[x], row.weight);
+                blend_rows(line, line + frame_width, row.weight, mixed);
                 line = mixed;
             }
             enlarge_line(plan, line, plan.line.data());

@@ -16,8 +16,8 @@ struct enlarged_sample {
     std::uint16_t weight;
 };
 
-// Output columns start to start + count - 1, which all take source pixel
-// first unblended; or the single column start, blended as sample says.
+// Output columns start to start + count - 1 (count at most 8), which all take
+// source pixel first unblended; or the single column start, blended as sample says.
 struct enlarged_run {
     std::uint16_t start, count;
     enlarged_sample sample;
