@@ -2,9 +2,40 @@
 // a table of rules, each under each of its names, with messages of one line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+
+// What reading a command line gives: the options, or the one-line message
+// (without the program's name) and exit status of the first mistake.
+template <typename Options>
+struct parse_result {
+    Options options;
+    std::string error; // empty when the command line is good
+    int status = 0;    // the exit status that goes with error
+};
+
+// A mistake on the command line: exit status 2.
+template <typename Options>
+parse_result<Options> parse_failure(std::string message)
+{
+    parse_result<Options> result;
+    result.error = std::move(message);
+    result.status = 2;
+    return result;
+}
+
+// The entry of table called name, or nullptr.
+template <typename Entry, std::size_t count>
+const Entry* find_named(const Entry (&table)[count], std::string_view name)
+{
+    for (const Entry& entry : table)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
 
 // Whether an option takes a value: never, always (as the next argument or
 // after '='), or only after '=' (--window and --window=WxH).
@@ -46,10 +77,7 @@ std::string read_options(int argc, const char* const* argv, const option_rule<Op
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i] == nullptr ? std::string_view() : std::string_view(argv[i]);
         const split_argument split = split_option(argument);
-        const option_rule<Options>* rule = nullptr;
-        for (const option_rule<Options>& r : rules)
-            if (r.name == split.name)
-                rule = &r;
+        const option_rule<Options>* rule = find_named(rules, split.name);
         if (rule == nullptr)
             return unknown_argument(argument, split.name);
         std::string_view value = split.value;

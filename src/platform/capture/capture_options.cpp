@@ -1,7 +1,5 @@
 #include "capture_options.h"
 
-#include "command_line.h"
-
 #include <string_view>
 #include <utility>
 
@@ -28,23 +26,7 @@ constexpr const char* help_body =
     "  -h, --help     show this and stop\n"
     "  --version      show the version and stop\n";
 
-capture_parse_result failure(std::string message)
-{
-    capture_parse_result result;
-    result.error = std::move(message);
-    result.status = 2;
-    return result;
-}
-
-// The entry of table called name, or nullptr.
-template <typename Entry, std::size_t count>
-const Entry* find_named(const Entry (&table)[count], std::string_view name)
-{
-    for (const Entry& entry : table)
-        if (entry.name == name)
-            return &entry;
-    return nullptr;
-}
+capture_parse_result failure(std::string message) { return parse_failure<capture_options>(std::move(message)); }
 
 std::string read_help(capture_options& options, std::string_view, std::string_view)
 {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "command_line.h"
+
 enum class capture_format { gif, png, raw };
 
 // How often every pixel is repeated across and down.
@@ -25,11 +27,7 @@ struct capture_options {
     bool version = false;
 };
 
-struct capture_parse_result {
-    capture_options options;
-    std::string error; // one line without the program's name; empty when the command line is good
-    int status = 0;    // the exit status that goes with error
-};
+using capture_parse_result = parse_result<capture_options>;
 
 capture_parse_result parse_capture_options(int argc, const char* const* argv);
 

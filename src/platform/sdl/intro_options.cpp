@@ -3,8 +3,6 @@
 #include <string_view>
 #include <utility>
 
-#include "command_line.h"
-
 namespace {
 
 constexpr const char* usage_line =
@@ -30,13 +28,7 @@ constexpr const char* help_body =
     "  -h, --help       show this and stop\n"
     "  --version        show the version and stop\n";
 
-intro_parse_result failure(std::string message)
-{
-    intro_parse_result result;
-    result.error = std::move(message);
-    result.status = 2;
-    return result;
-}
+intro_parse_result failure(std::string message) { return parse_failure<intro_options>(std::move(message)); }
 
 // Decimal, or hexadecimal after 0x; no sign, no spaces; false when out of range.
 bool parse_number(std::string_view text, std::uint64_t high, std::uint64_t& number)
@@ -128,13 +120,11 @@ constexpr drawing_name drawings[] = {
 
 std::string read_renderer(reading& r, std::string_view, std::string_view value)
 {
-    for (const drawing_name& d : drawings) {
-        if (d.name == value) {
-            r.options.drawing = d.drawing;
-            return {};
-        }
-    }
-    return "unknown renderer " + quoted(value) + ": auto, software or gpu";
+    const drawing_name* drawing = find_named(drawings, value);
+    if (drawing == nullptr)
+        return "unknown renderer " + quoted(value) + ": auto, software or gpu";
+    r.options.drawing = drawing->drawing;
+    return {};
 }
 
 std::string read_help(reading& r, std::string_view, std::string_view)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "command_line.h"
+
 enum class intro_place {
     full_screen,    // the whole of one screen, at the desktop's own mode
     window,         // a window of its own, resizable
@@ -27,11 +29,7 @@ struct intro_options {
     bool version = false;
 };
 
-struct intro_parse_result {
-    intro_options options;
-    std::string error; // one line without the program's name; empty when the command line is good
-    int status = 0;    // the exit status that goes with error
-};
+using intro_parse_result = parse_result<intro_options>;
 
 // screensaver_window is XSCREENSAVER_WINDOW from the environment, or null:
 // where set, the intro draws into that window unless told otherwise.
