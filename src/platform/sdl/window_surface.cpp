@@ -32,16 +32,13 @@ bool draw_on_window_surface(window_surface& picture, SDL_Window* window, const s
     if (picture.stale)
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
 
+    std::uint8_t* corner = static_cast<std::uint8_t*>(surface->pixels) +
+                           static_cast<std::ptrdiff_t>(place.y) * surface->pitch + place.x * surface->format->BytesPerPixel;
     if (takes_palette_pixels(surface)) {
-        std::uint8_t* corner = static_cast<std::uint8_t*>(surface->pixels) +
-                               static_cast<std::ptrdiff_t>(place.y) * surface->pitch + place.x * 4;
         enlarge(picture.plan, pixels, corner, surface->pitch);
     } else {
         picture.bridge.resize(static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height));
         enlarge(picture.plan, pixels, reinterpret_cast<std::uint8_t*>(picture.bridge.data()), place.width * 4);
-        std::uint8_t* corner = static_cast<std::uint8_t*>(surface->pixels) +
-                               static_cast<std::ptrdiff_t>(place.y) * surface->pitch +
-                               place.x * surface->format->BytesPerPixel;
         SDL_ConvertPixels(place.width, place.height, SDL_PIXELFORMAT_RGB888, picture.bridge.data(), place.width * 4,
                           surface->format->format, corner, surface->pitch);
     }

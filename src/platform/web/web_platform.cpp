@@ -71,8 +71,7 @@ void present_frame(const std::uint8_t* frame)
     advance_deadline(deadline, ticks_per_second);
     if (ticks_until_due(deadline, now, ticks_per_second) == 0)
         return; // a newer frame is due already: only the newest is shown
-    for (int i = 0; i < frame_size; ++i)
-        pixels[i] = colours[frame[i]];
+    frame_to_argb(frame, colours, pixels); // any table of four-byte pixels: here RGBA
     page_show_frame(pixels, number);
     do
         page_wait_for_animation_frame();
