@@ -7,7 +7,6 @@ Ctrl-C, and the devices NUL and CON.
 usage: capture_against_host.py HOST_CAPTURE WINE_RUN PREFIX CAPTURE_EXE
 
 WINE_RUN is scripts/wine-run.sh, PREFIX the Wine prefix to run in.
-Prints one line per case and a closing count; exits 1 if any case failed.
 """
 
 import os
@@ -19,19 +18,14 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from intro_harness import Failure, check  # noqa: E402
 
 # Windows ends a program that Ctrl-C stops with STATUS_CONTROL_C_EXIT,
 # 0xC000013A; Wine passes on its low byte.
 CONTROL_C_STATUS = 0x3A
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class Programs:
@@ -154,6 +148,7 @@ def replacing_and_ctrl_c(programs):
                 if capture.poll() is None:
                     capture.kill()
                     capture.wait()
+                capture.stderr.close()
             check(capture.returncode == CONTROL_C_STATUS,
                   f"{format}: status {capture.returncode} after Ctrl-C, not {CONTROL_C_STATUS}")
             # Wine's server closes the ended program's handles, and so
@@ -231,30 +226,39 @@ def console(programs):
     return "-o CON writes to the console; raw video to the console as standard output refused"
 
 
+class AgainstHost(unittest.TestCase):
+    """Each case prints what it compared; main() sets the programs."""
+
+    programs = None
+
+    def compare(self, case):
+        start = time.monotonic()
+        detail = case(self.programs)
+        print(f"{self._testMethodName}: {detail} ({time.monotonic() - start:.1f} s)", flush=True)
+
+    def test_outputs_alike(self):
+        self.compare(outputs)
+
+    def test_failing_command_lines_and_help_alike(self):
+        self.compare(bad_command_lines)
+
+    def test_replacing_a_file_and_ctrl_c(self):
+        self.compare(replacing_and_ctrl_c)
+
+    def test_the_null_device(self):
+        self.compare(null_device)
+
+    def test_the_console(self):
+        self.compare(console)
+
+
 def main():
     if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    programs = Programs(*(os.path.abspath(a) for a in sys.argv[1:5]))
-    cases = [
-        ("outputs alike", outputs),
-        ("failing command lines and --help alike", bad_command_lines),
-        ("replacing a file, and Ctrl-C", replacing_and_ctrl_c),
-        ("the null device", null_device),
-        ("the console", console),
-    ]
-    passed, failed = 0, 0
-    for name, case in cases:
-        try:
-            start = time.monotonic()
-            detail = case(programs) + f" ({time.monotonic() - start:.1f} s)"
-            passed += 1
-            print(f"PASS {name}: {detail}", flush=True)
-        except (Failure, subprocess.TimeoutExpired) as failure:
-            failed += 1
-            print(f"FAIL {name}: {failure}", flush=True)
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+    AgainstHost.programs = Programs(*(os.path.abspath(a) for a in sys.argv[1:5]))
+    program = unittest.main(argv=[sys.argv[0], "-v"], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
 
 
 if __name__ == "__main__":
