@@ -5,8 +5,6 @@
 // Windows removes the file as it closes the handle. So Ctrl-C, which Windows
 // handles on another thread while this one may be writing to the file (and an
 // open file cannot be deleted), only has to end the process.
-// A new file takes its permissions from its folder, as the one it replaces
-// most likely did.
 #include <cerrno>
 #include <cstdint>
 
@@ -129,6 +127,8 @@ int open_in_place(const std::string& path, int& fd)
     return descriptor_for(handle, fd);
 }
 
+// The file it replaces is not asked: a new file takes its permissions from
+// its folder, as that one most likely did.
 int create_temporary(const std::string&, std::string& name, int& fd)
 {
     constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
