@@ -234,17 +234,44 @@ TEST(CaptureCommandLine, RefusesToWriteAPictureStreamToATerminal)
     }
 }
 
-TEST(CaptureCommandLine, ShowsAProgressBarOnlyWhenStandardErrorIsATerminal)
+TEST(CaptureCommandLine, ShowsAProgressBarOnlyWhenStandardErrorIsATerminalAndNeverWiderThanIt)
 {
+    const std::string bar40 = "[" + std::string(40, '#') + "] ";
+    const struct {
+        unsigned short columns; // 0: the terminal tells none
+        const char* variable;
+        int width; // the width it is drawn for
+        std::string last;
+    } table[] = {
+        {80, "COLUMNS=", 80, "intro-capture " + bar40 + "100% 40/40 frames"},
+        {40, "COLUMNS=120", 40, "[" + std::string(19, '#') + "] 100% 40/40 frames"},
+        {30, "COLUMNS=", 30, "100% 40/40 frames"},
+        {12, "COLUMNS=", 12, "100% 40/40"},
+        {0, "COLUMNS=50", 50, "intro-capture [" + std::string(15, '#') + "] 100% 40/40 frames"},
+        {0, "COLUMNS=", 80, "intro-capture " + bar40 + "100% 40/40 frames"},
+        {0, "COLUMNS=wide", 80, "intro-capture " + bar40 + "100% 40/40 frames"},
+    };
     scratch_directory directory;
-    const child_result on_terminal =
-        capture({"--format", "raw", "--frames", "30", "--skip", "10", "-o", "a.rgb"}, directory.path, {.stderr_on_terminal = true});
-    EXPECT_EQ(on_terminal.status, 0);
-    const std::string start = "\rintro-capture [";
-    EXPECT_EQ(on_terminal.terminal.substr(0, start.size()), start);
-    const std::string end = "] 100% 40/40 frames\n";
-    ASSERT_GE(on_terminal.terminal.size(), end.size());
-    EXPECT_EQ(on_terminal.terminal.substr(on_terminal.terminal.size() - end.size()), end);
+    for (const auto& row : table) {
+        const std::string label = std::to_string(row.columns) + " columns, " + row.variable;
+        const child_result on_terminal =
+            capture({"--format", "raw", "--frames", "30", "--skip", "10", "-o", "a.rgb"}, directory.path,
+                    {.stderr_on_terminal = true, .terminal_columns = row.columns, .environment = {row.variable}});
+        EXPECT_EQ(on_terminal.status, 0) << label;
+        const std::string& drawn = on_terminal.terminal;
+        ASSERT_FALSE(drawn.empty()) << label;
+        EXPECT_EQ(drawn.front(), '\r') << label;
+        const std::string end = "\r" + row.last + "\n";
+        ASSERT_GE(drawn.size(), end.size()) << label;
+        EXPECT_EQ(drawn.substr(drawn.size() - end.size()), end) << label;
+        // Every redraw short of the last column, which would wrap on some terminals.
+        std::size_t widest = 0;
+        for (std::size_t start = 1, next; start < drawn.size(); start = next + 1) {
+            next = std::min(drawn.find('\r', start), drawn.size() - 1);
+            widest = std::max(widest, next - start);
+        }
+        EXPECT_LT(widest, static_cast<std::size_t>(row.width)) << label;
+    }
 
     const child_result on_pipe = capture({"--format", "raw", "--frames", "30", "--skip", "10", "-o", "b.rgb"}, directory.path);
     EXPECT_EQ(on_pipe.status, 0);
@@ -352,6 +379,32 @@ TEST(CapturePng, WritesOneIndexedPngPerFrameWithThePaletteAndTheFiveToSixAspect)
         EXPECT_EQ(png.phys_y, 5u);
         EXPECT_EQ(png.phys_unit, 0) << "no unit: an aspect only";
         ASSERT_TRUE(scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, 1, 1, "png-" + std::to_string(n)));
+    }
+}
+
+TEST(CapturePng, FramesAreNamedAfterThePrefixOrFrameInAFolderThatEndsIt)
+{
+    const struct {
+        const char* path;
+        std::vector<std::string> names; // in the capture's folder, with "shots" and "shot", which are there before
+        std::vector<std::string> in_shots;
+    } table[] = {
+        {"shots/", {"shot", "shots"}, {"frame-00000.png", "frame-00001.png"}},
+        {"shots//", {"shot", "shots"}, {"frame-00000.png", "frame-00001.png"}},
+        {"./", {"frame-00000.png", "frame-00001.png", "shot", "shots"}, {}},
+        {"shots/take", {"shot", "shots"}, {"take-00000.png", "take-00001.png"}},
+        {"shot", {"shot", "shot-00000.png", "shot-00001.png", "shots"}, {}}, // a regular file beside them
+    };
+    for (const auto& row : table) {
+        scratch_directory directory;
+        fs::create_directory(directory.path / "shots");
+        write_file(directory.path / "shot", "an earlier file\n");
+        const child_result result = capture({"--format", "png", "--frames", "2", "-o", row.path}, directory.path);
+        ASSERT_EQ(result.status, 0) << row.path << ": " << result.err;
+        EXPECT_EQ(result.err, "") << row.path;
+        EXPECT_EQ(names_in(directory.path), row.names) << row.path;
+        EXPECT_EQ(names_in(directory.path / "shots"), row.in_shots) << row.path;
+        EXPECT_EQ(file_contents(directory.path / "shot"), "an earlier file\n") << row.path;
     }
 }
 
@@ -479,6 +532,38 @@ TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
     }
 }
 
+TEST(CaptureOutput, AFileThatIsReplacedKeepsItsPermissionBitsAndANewOneGetsTheUsual)
+{
+    const struct {
+        const char* format;
+        const char* path;
+        const char* name; // the file written
+        int mode;         // of the earlier file; -1: none
+    } table[] = {
+        {"gif", "clip.gif", "clip.gif", 0640},
+        {"gif", "clip.gif", "clip.gif", 0755},
+        {"raw", "clip.rgb", "clip.rgb", 0600},
+        {"png", "shot", "shot-00000.png", 0444},
+        {"gif", "clip.gif", "clip.gif", -1},
+        {"png", "shot", "shot-00000.png", -1},
+    };
+    for (const auto& row : table) {
+        const std::string label = std::string(row.name) + " over mode " + std::to_string(row.mode);
+        scratch_directory directory;
+        const fs::path path = directory.path / row.name;
+        if (row.mode >= 0) {
+            write_file(path, "an earlier capture\n");
+            ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(row.mode)), 0);
+        }
+        const child_result result = capture({"--format", row.format, "--frames", "1", "-o", row.path}, directory.path);
+        ASSERT_EQ(result.status, 0) << label << ": " << result.err;
+        EXPECT_NE(file_contents(path), "an earlier capture\n") << label;
+        struct stat file;
+        ASSERT_EQ(stat(path.c_str(), &file), 0) << label;
+        EXPECT_EQ(file.st_mode & 07777, row.mode >= 0 ? static_cast<mode_t>(row.mode) : expected_file_mode()) << label;
+    }
+}
+
 // --- failures -----------------------------------------------------------------
 
 TEST(CaptureFailure, AnOutputThatCannotBeOpenedGetsOneLineWithoutTheUsage)
@@ -489,6 +574,8 @@ TEST(CaptureFailure, AnOutputThatCannotBeOpenedGetsOneLineWithoutTheUsage)
     fs::permissions(locked_path, fs::perms::owner_read | fs::perms::owner_exec);
     // Root may add files to it all the same; sysfs refuses them to everyone.
     const std::string locked = access(locked_path.c_str(), W_OK) == 0 ? "/sys" : "locked";
+    write_file(directory.path / "plain", "a regular file\n");
+    const std::string device = "it is a device or a pipe, not a regular file";
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -499,6 +586,16 @@ TEST(CaptureFailure, AnOutputThatCannotBeOpenedGetsOneLineWithoutTheUsage)
         {{"--format", "png", "-o", "missing/shot"}, "cannot write missing/shot-00000.png: No such file or directory"},
         {{"-o", locked + "/clip.gif"}, "cannot write " + locked + "/clip.gif: Permission denied"},
         {{"--format", "png", "-o", locked + "/shot"}, "cannot write " + locked + "/shot-00000.png: Permission denied"},
+        {{"--format", "png", "-o", locked + "/"}, "cannot write " + locked + "/frame-00000.png: Permission denied"},
+        {{"--format", "png", "-o", "missing/"}, "cannot write missing/frame-00000.png: No such file or directory"},
+        {{"--format", "png", "-o", "plain/shot"}, "cannot write plain/shot-00000.png: Not a directory"},
+        {{"--format", "png", "-o", "plain/"}, "cannot write plain/frame-00000.png: Not a directory"},
+        {{"--format", "png", "-o", "/dev/null/shot"}, "cannot write /dev/null/shot-00000.png: Not a directory"},
+        // Names beside a device would be new files in /dev, where root may write.
+        {{"--format", "png", "--frames", "2", "-o", "/dev/full"}, "cannot name PNG frames after /dev/full: " + device},
+        {{"--format", "png", "--frames", "2", "-o", "/dev/null"}, "cannot name PNG frames after /dev/null: " + device},
+        {{"--format", "png", "-o", "locked"},
+         "cannot name PNG frames after locked: it is a folder (locked/ writes locked/frame-00000.png and on)"},
     };
     for (const auto& row : table) {
         const child_result result = capture(row.arguments, directory.path);
@@ -506,8 +603,12 @@ TEST(CaptureFailure, AnOutputThatCannotBeOpenedGetsOneLineWithoutTheUsage)
         EXPECT_EQ(result.status, 1) << label;
         EXPECT_EQ(result.err, "intro-capture: " + row.message + "\n") << label << ": a system's refusal, not a mistake";
         EXPECT_EQ(result.out, "") << label;
-        EXPECT_EQ(names_in(directory.path), std::vector<std::string>{"locked"}) << label;
+        EXPECT_EQ(names_in(directory.path), (std::vector<std::string>{"locked", "plain"})) << label;
         EXPECT_TRUE(names_in(locked_path).empty()) << label;
+        EXPECT_EQ(file_contents(directory.path / "plain"), "a regular file\n") << label;
+        for (const char* beside_a_device :
+             {"/dev/full-00000.png", "/dev/full-00001.png", "/dev/null-00000.png", "/dev/null-00001.png"})
+            EXPECT_FALSE(fs::remove(beside_a_device)) << label << ": wrote " << beside_a_device;
     }
 }
 
@@ -534,13 +635,15 @@ TEST(CaptureFailure, APngThatCannotBeWrittenStopsTheSequenceThere)
     EXPECT_TRUE(read_png(directory.path / "shot-00001.png").ok);
 }
 
-TEST(CaptureFailure, AnInterruptedCaptureLeavesTheEarlierFileAndNoTemporaryOne)
+TEST(CaptureFailure, AnInterruptedCaptureLeavesTheEarlierFileAndATemporaryOneOnlyWhenKilled)
 {
     const struct {
         int signal_number;
         const char* format;
         const char* name;
-    } table[] = {{SIGINT, "gif", "clip.gif"}, {SIGTERM, "gif", "clip.gif"}, {SIGTERM, "raw", "clip.rgb"}, {SIGINT, "raw", "clip.rgb"}};
+    } table[] = {{SIGINT, "gif", "clip.gif"},  {SIGTERM, "gif", "clip.gif"}, {SIGTERM, "raw", "clip.rgb"},
+                 {SIGINT, "raw", "clip.rgb"},  {SIGHUP, "raw", "clip.rgb"},  {SIGKILL, "raw", "clip.rgb"},
+                 {SIGKILL, "gif", "clip.gif"}};
     for (const auto& row : table) {
         const std::string label = std::string(row.format) + " on signal " + std::to_string(row.signal_number);
         scratch_directory directory;
@@ -548,13 +651,15 @@ TEST(CaptureFailure, AnInterruptedCaptureLeavesTheEarlierFileAndNoTemporaryOne)
         child_process child =
             start_child(program, {"--format", row.format, "--frames", "10000000", "-o", row.name}, directory.path);
 
-        // Wait until the capture is well under way, its temporary file beside the old one.
+        // Wait until the capture is well under way, its temporary file beside
+        // the old one, named after it.
+        const std::string temporary = std::string(row.name) + ".partial-";
         bool under_way = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (!under_way && std::chrono::steady_clock::now() < deadline) {
             for (const auto& entry : fs::directory_iterator(directory.path)) {
                 std::error_code error;
-                if (entry.path().filename().string().starts_with(std::string(".") + row.name + ".") &&
+                if (entry.path().filename().string().starts_with(temporary) &&
                     fs::file_size(entry.path(), error) > 300'000)
                     under_way = true;
             }
@@ -570,8 +675,17 @@ TEST(CaptureFailure, AnInterruptedCaptureLeavesTheEarlierFileAndNoTemporaryOne)
         EXPECT_TRUE(under_way) << label;
         EXPECT_EQ(result.signal, row.signal_number) << label << ": ended by the signal, status " << result.status;
         EXPECT_EQ(result.err, "") << label;
-        EXPECT_EQ(names_in(directory.path), std::vector<std::string>{row.name}) << label;
         EXPECT_EQ(file_contents(directory.path / row.name), "an earlier capture\n") << label;
+        // Only SIGKILL cannot be caught: what it leaves says what it is.
+        std::vector<std::string> names = names_in(directory.path);
+        if (row.signal_number == SIGKILL) {
+            ASSERT_EQ(names.size(), 2u) << label;
+            EXPECT_EQ(names[0], row.name) << label;
+            EXPECT_EQ(names[1].size(), temporary.size() + 6) << label << ": " << names[1];
+            EXPECT_TRUE(names[1].starts_with(temporary)) << label << ": " << names[1];
+        } else {
+            EXPECT_EQ(names, std::vector<std::string>{row.name}) << label;
+        }
     }
 }
 

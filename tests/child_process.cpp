@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@ void check(bool ok, const char* what)
         throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-void open_terminal(child_process& child)
+void open_terminal(child_process& child, unsigned short columns)
 {
     child.terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     check(child.terminal >= 0, "posix_openpt");
@@ -36,6 +37,10 @@ void open_terminal(child_process& child)
     check(tcgetattr(child.terminal_slave, &mode) == 0, "tcgetattr");
     cfmakeraw(&mode); // no newline translation
     check(tcsetattr(child.terminal_slave, TCSANOW, &mode) == 0, "tcsetattr");
+    winsize size{};
+    size.ws_row = columns == 0 ? 0 : 24;
+    size.ws_col = columns;
+    check(ioctl(child.terminal_slave, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
 }
 
 // Appends what is there; false at the end of the stream.
@@ -130,7 +135,7 @@ child_process start_child(const std::string& program, const std::vector<std::str
 {
     child_process child;
     if (io.stdout_on_terminal || io.stderr_on_terminal)
-        open_terminal(child);
+        open_terminal(child, io.terminal_columns);
     // The child's ends of its standard output and error: [1] of each pair.
     int out_pipe[2] = {-1, -1};
     int err_pipe[2] = {-1, -1};

@@ -13,6 +13,7 @@
 struct child_io {
     bool stdout_on_terminal = false;
     bool stderr_on_terminal = false;
+    unsigned short terminal_columns = 0; // the terminal's width; 0, as a new one has, tells none
     std::filesystem::path stdout_log{}; // if set, standard output is appended to this file
     std::filesystem::path stderr_log{}; // likewise standard error; it may be the same file
     std::vector<std::string> environment{}; // "NAME=value" entries put over the test's own

@@ -82,6 +82,7 @@ OUTPUTS = [
     ["--frames", "10", "-o", "-"],
     ["--format", "png", "--frames", "2"],
     ["--format", "png", "--frames", "3", "--skip", "700", "--scale", "aspect", "-o", "shot"],
+    ["--format", "png", "--frames", "2", "-o", "./"],
     ["--format", "raw", "--frames", "20", "--skip", "5", "-o", "video.rgb"],
     ["--format", "raw", "--frames", "6", "--scale", "2"],
 ]
@@ -97,6 +98,8 @@ BAD_COMMAND_LINES = [
     ["picture.gif"],
     ["--frames", "3", "-o", "no-such-folder/x.gif"],
     ["--frames", "3", "-o", "."],
+    ["--format", "png", "--frames", "3", "-o", "no-such-folder/"],
+    ["--format", "png", "--frames", "3", "-o", "."],
     ["--help"],
 ]
 
@@ -139,7 +142,7 @@ def replacing_and_ctrl_c(programs):
                     if temporary and os.path.getsize(os.path.join(folder, temporary[0])) > 1 << 20:
                         break
                     time.sleep(0.05)
-                check(temporary[0].startswith("." + name + "."), f"{format}: temporary file named {temporary[0]}")
+                check(temporary[0].startswith(name + ".partial-"), f"{format}: temporary file named {temporary[0]}")
                 with open(path, "rb") as f:
                     check(f.read() == b"the earlier file", f"{format}: the earlier file changed while writing")
                 capture.send_signal(signal.SIGINT)  # Wine makes it a Ctrl-C
@@ -170,15 +173,15 @@ def replacing_and_ctrl_c(programs):
 
 
 def null_device(programs):
-    for arguments in (["-o", "NUL"], ["--format", "raw", "-o", "nul"], ["--format", "png", "-o", "NUL"]):
+    # PNG frames are named after a prefix, which a device is not, as on the host.
+    refused = b"intro-capture: cannot name PNG frames after NUL: it is a device or a pipe, not a regular file\n"
+    for arguments, expected in ((["-o", "NUL"], (0, b"", b"")), (["--format", "raw", "-o", "nul"], (0, b"", b"")),
+                                (["--format", "png", "-o", "NUL"], (1, b"", refused))):
         with tempfile.TemporaryDirectory(prefix="intro_capture_") as folder:
             status, out, err = programs.run("windows", ["--frames", "30"] + arguments, folder)
-            check((status, out, err) == (0, b"", b""), f"{arguments}: status {status}, {err[:300]!r}")
-            written = os.listdir(folder)
-            # NUL-00000.png and on are ordinary names.
-            expected = [f"NUL-{i:05}.png" for i in range(30)] if "png" in arguments else []
-            check(sorted(written) == expected, f"{arguments}: wrote {sorted(written)[:5]}")
-    return "-o NUL and -o nul write nothing and succeed"
+            check((status, out, err) == expected, f"{arguments}: status {status}, {err[:300]!r}")
+            check(os.listdir(folder) == [], f"{arguments}: wrote {sorted(os.listdir(folder))[:5]}")
+    return "-o NUL and -o nul write nothing and succeed; PNG frames after NUL refused"
 
 
 def on_terminal(programs, arguments, folder):

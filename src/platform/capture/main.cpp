@@ -6,6 +6,7 @@
 
 #include "capture.h"
 #include "capture_options.h"
+#include "capture_writers.h"
 #include "intro.h"
 #include "output_file.h"
 
@@ -27,8 +28,17 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    capture_options settings = options;
+    if (settings.format == capture_format::png) {
+        settings.path = png_prefix(options.path);
+        if (const std::string refusal = png_prefix_refusal(settings.path); !refusal.empty()) {
+            std::fprintf(stderr, "intro-capture: %s\n", refusal.c_str());
+            return 1;
+        }
+    }
+
     remove_temporary_file_on_signal();
-    capture_configure(options, is_terminal(STDERR_FILENO));
+    capture_configure(settings, is_terminal(STDERR_FILENO));
     run_intro();
 
     const capture_outcome outcome = capture_result();

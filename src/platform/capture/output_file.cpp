@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 #include <unistd.h>
@@ -11,14 +12,11 @@ namespace {
 
 constexpr std::size_t buffer_limit = 1 << 16;
 
-// "dir/name" gives "dir/.name.XXXXXX": in the same directory, so that the
-// rename cannot cross file systems, and hidden where a leading dot hides.
-std::string temp_template(const std::string& path)
-{
-    const std::size_t separator = path.find_last_of(path_separators);
-    const std::size_t name_at = separator == std::string::npos ? 0 : separator + 1;
-    return path.substr(0, name_at) + "." + path.substr(name_at) + ".XXXXXX";
-}
+// "dir/name" gives "dir/name.partial-XXXXXX": in the same folder, so that
+// the rename cannot cross file systems, and in plain sight under a name that
+// says what it is, for whoever finds it after the process was killed
+// (SIGKILL) or the machine stopped.
+std::string temp_template(const std::string& path) { return path + ".partial-XXXXXX"; }
 
 int write_all(int fd, const std::uint8_t* data, std::size_t size)
 {
@@ -59,7 +57,7 @@ int output_open(output_file& file, const std::string& path)
     if (file.fd >= 0)
         return 0;
     std::string name = temp_template(path);
-    if (const int error = create_temporary(name, file.fd))
+    if (const int error = create_temporary(path, name, file.fd))
         return error;
     file.temp_path = name;
     return 0;
@@ -110,4 +108,13 @@ void output_abandon(output_file& file)
     } else if (fd >= 0 && fd != STDOUT_FILENO) {
         close(fd);
     }
+}
+
+int terminal_width(int fd)
+{
+    if (const int columns = terminal_columns(fd); columns > 0)
+        return columns;
+    const char* variable = std::getenv("COLUMNS");
+    const int columns = variable == nullptr ? 0 : std::atoi(variable);
+    return columns > 0 ? columns : 80;
 }

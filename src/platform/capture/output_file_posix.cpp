@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,11 +28,30 @@ void remove_pending_and_reraise(int signal_number)
     std::raise(signal_number);
 }
 
-mode_t new_file_mode()
+// The permission bits of the regular file at path, which the new one is to
+// replace; of any new file where there is none.
+mode_t new_file_mode(const std::string& path)
 {
+    struct stat existing;
+    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 0777;
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// Writes through the entry of path in its folder, as a rename left it.
+int sync_folder(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0; // a folder that may be written but not read: nothing more can be done
+    // EINVAL: a file system that cannot write through a folder.
+    const int error = fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    close(fd);
+    return error;
 }
 
 } // namespace
@@ -43,19 +63,30 @@ int standard_output()
     return STDOUT_FILENO;
 }
 
+path_kind path_kind_of(const std::string& path)
+{
+    struct stat existing;
+    if (stat(path.c_str(), &existing) != 0)
+        return path_kind::absent;
+    if (S_ISREG(existing.st_mode))
+        return path_kind::regular_file;
+    return S_ISDIR(existing.st_mode) ? path_kind::folder : path_kind::other;
+}
+
 int open_in_place(const std::string& path, int& fd)
 {
     fd = -1;
-    struct stat existing;
-    if (stat(path.c_str(), &existing) != 0 || S_ISREG(existing.st_mode))
-        return 0;
-    if (S_ISDIR(existing.st_mode))
-        return EISDIR;
+    switch (path_kind_of(path)) {
+    case path_kind::absent:
+    case path_kind::regular_file: return 0;
+    case path_kind::folder: return EISDIR;
+    case path_kind::other: break;
+    }
     fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     return fd < 0 ? errno : 0;
 }
 
-int create_temporary(std::string& name, int& fd)
+int create_temporary(const std::string& path, std::string& name, int& fd)
 {
     if (name.size() > max_path)
         return ENAMETOOLONG;
@@ -70,7 +101,7 @@ int create_temporary(std::string& name, int& fd)
         return error;
     }
     name = pending_temp_path;
-    if (fchmod(fd, new_file_mode()) != 0) {
+    if (fchmod(fd, new_file_mode(path)) != 0) {
         const int error = errno;
         close_and_remove(fd, name);
         fd = -1;
@@ -81,13 +112,15 @@ int create_temporary(std::string& name, int& fd)
 
 int close_and_rename(int fd, const std::string& temp_path, const std::string& path)
 {
-    int error = close(fd) != 0 ? errno : 0;
+    int error = fsync(fd) != 0 ? errno : 0;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
     if (error == 0 && rename(temp_path.c_str(), path.c_str()) != 0)
         error = errno;
     if (error != 0)
         unlink(temp_path.c_str());
     pending_temp = 0;
-    return error;
+    return error != 0 ? error : sync_folder(path);
 }
 
 void close_and_remove(int fd, const std::string& temp_path)
@@ -101,6 +134,12 @@ void close_and_remove(int fd, const std::string& temp_path)
 bool is_terminal(int fd)
 {
     return isatty(fd) != 0;
+}
+
+int terminal_columns(int fd)
+{
+    winsize size{};
+    return ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 long long write_some(int fd, const void* data, std::size_t size)

@@ -18,12 +18,17 @@ int standard_output();
 int open_in_place(const std::string& path, int& fd);
 
 // Creates a new file from name, whose last six characters, XXXXXX, are made
-// unique, and opens it for writing. It is removed if the process is
-// interrupted before close_and_rename or close_and_remove.
-int create_temporary(std::string& name, int& fd);
+// unique, and opens it for writing. On POSIX it gets the permission bits of
+// the regular file at path, the one it is to replace, or where there is none
+// those of any new file (0666 less the umask). It is removed if the process
+// is interrupted before close_and_rename or close_and_remove.
+int create_temporary(const std::string& path, std::string& name, int& fd);
 
-// Closes the temporary file and renames it to path, replacing any file there.
-// When either fails, the temporary file is removed.
+// Writes the temporary file through to the disk, closes it and renames it to
+// path, replacing any file there, and writes the rename through as well: a
+// power cut leaves the old file or the whole new one under path, never an
+// empty one. When the file cannot be written through, closed or renamed, the
+// temporary file is removed.
 int close_and_rename(int fd, const std::string& temp_path, const std::string& path);
 
 // Closes the temporary file and removes it.
@@ -31,3 +36,6 @@ void close_and_remove(int fd, const std::string& temp_path);
 
 // Writes up to size bytes: how many, or -1 with errno set.
 long long write_some(int fd, const void* data, std::size_t size);
+
+// Columns of the terminal at fd, or 0 where it does not tell.
+int terminal_columns(int fd);

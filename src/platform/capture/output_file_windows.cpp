@@ -93,6 +93,22 @@ int standard_output()
     return 1;
 }
 
+path_kind path_kind_of(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return path_kind::folder;
+    // Devices (NUL, CON, COM1) are told from files only once open; asking for
+    // no access opens them without writing or reading.
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return attributes == INVALID_FILE_ATTRIBUTES ? path_kind::absent : path_kind::regular_file;
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return disk ? path_kind::regular_file : path_kind::other;
+}
+
 int open_in_place(const std::string& path, int& fd)
 {
     fd = -1;
@@ -111,7 +127,9 @@ int open_in_place(const std::string& path, int& fd)
     return descriptor_for(handle, fd);
 }
 
-int create_temporary(std::string& name, int& fd)
+// The file it replaces is not asked: a new file takes its permissions from
+// its folder, as that one most likely did.
+int create_temporary(const std::string&, std::string& name, int& fd)
 {
     constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     constexpr std::size_t suffix = 6;
@@ -145,15 +163,19 @@ int create_temporary(std::string& name, int& fd)
 
 int close_and_rename(int fd, const std::string& temp_path, const std::string& path)
 {
-    // Kept from here on: the rename follows at once.
-    if (!set_delete_on_close(handle_of(fd), false)) {
+    // Kept from here on: the rename follows at once. Either failing, the
+    // file is still marked, and closing removes it.
+    const HANDLE handle = handle_of(fd);
+    if (!FlushFileBuffers(handle) || !set_delete_on_close(handle, false)) {
         const int error = last_errno();
         close(fd);
         return error;
     }
     int error = close(fd) != 0 ? errno : 0;
-    // rename() will not replace an existing file on Windows.
-    if (error == 0 && MoveFileExA(temp_path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) == 0)
+    // rename() will not replace an existing file on Windows; the move returns
+    // once it is on the disk.
+    if (error == 0 &&
+        MoveFileExA(temp_path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
         error = last_errno();
     if (error != 0)
         DeleteFileA(temp_path.c_str());
@@ -172,6 +194,14 @@ bool is_terminal(int fd)
 {
     DWORD mode = 0;
     return GetConsoleMode(handle_of(fd), &mode) != 0;
+}
+
+int terminal_columns(int fd)
+{
+    CONSOLE_SCREEN_BUFFER_INFO console;
+    if (GetConsoleScreenBufferInfo(handle_of(fd), &console) == 0)
+        return 0;
+    return console.srWindow.Right - console.srWindow.Left + 1;
 }
 
 long long write_some(int fd, const void* data, std::size_t size)

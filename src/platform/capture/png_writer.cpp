@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include <png.h>
 
@@ -9,6 +10,7 @@
 
 #include "capture_writers.h"
 #include "output_file.h"
+#include "output_file_system.h"
 #include "platform.h"
 
 namespace {
@@ -79,6 +81,25 @@ std::string png_frame_name(const std::string& prefix, std::int64_t written, std:
     char number[32];
     std::snprintf(number, sizeof number, "-%0*lld.png", digits, static_cast<long long>(written));
     return prefix + number;
+}
+
+std::string png_prefix(const std::string& path)
+{
+    const bool folder = std::strchr(path_separators, path.back()) != nullptr;
+    return folder ? path + png_default_name : path;
+}
+
+std::string png_prefix_refusal(const std::string& prefix)
+{
+    switch (path_kind_of(prefix)) {
+    case path_kind::absent:
+    case path_kind::regular_file: return {};
+    case path_kind::folder:
+        return "cannot name PNG frames after " + prefix + ": it is a folder (" + prefix + "/ writes " + prefix + "/" +
+               png_default_name + "-00000.png and on)";
+    case path_kind::other: break;
+    }
+    return "cannot name PNG frames after " + prefix + ": it is a device or a pipe, not a regular file";
 }
 
 namespace {
