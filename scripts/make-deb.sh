@@ -28,6 +28,11 @@ cp "$packaging/copyright" "$doc/copyright"
 gzip -9n <"$packaging/changelog" >"$doc/changelog.Debian.gz"
 mkdir -p "$root/usr/share/lintian/overrides"
 cp "$packaging/lintian-overrides" "$root/usr/share/lintian/overrides/intro"
+# Debian's manpages holds an intro(6) already, the introduction to games:
+# ours goes beside it as intro(6x), as the X screen savers' manuals do.
+man6=$root/usr/share/man/man6
+sed '1s/^\.TH INTRO 6 /.TH INTRO 6x /' "$man6/intro.6" >"$man6/intro.6x"
+rm "$man6/intro.6"
 gzip -9n "$root"/usr/share/man/man*/*
 
 mkdir "$root/DEBIAN"
@@ -61,5 +66,6 @@ Description: full-screen animated title screen in the manner of the DOS era
 CONTROL
 find "$root" -type d -exec chmod 0755 {} +
 find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+rm -f "$(dirname "$deb")"/intro_*.deb # one package in the build, the one of this version
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
 echo "$deb: $(stat -c %s "$deb") bytes"
