@@ -83,6 +83,7 @@ bench:
 	@scripts/install-deps.sh bench
 	cmake -S . -B $(BUILD)/bench -DINTRO_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)/bench -j $(JOBS) --target intro_bench
+	@echo "bench: the DEBUG warning below is about Debian's build of libbenchmark, not ours: the timed loop is its header's, inlined here at -O2, and its library runs once per batch, outside the clock, so the figures hold"
 	$(BUILD)/bench/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 

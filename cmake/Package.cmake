@@ -32,6 +32,12 @@ string(REGEX REPLACE "^(.)$" "0\\1" month ${month})
 string(REGEX REPLACE "^(.)$" "0\\1" day ${day})
 set(INTRO_RELEASE_DATE ${year}-${month}-${day})
 
+# The manual's title line names the version too.
+file(STRINGS ${PROJECT_SOURCE_DIR}/docs/intro.6 manual_title LIMIT_COUNT 1)
+if(NOT manual_title MATCHES "\"intro ${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "docs/intro.6: its .TH line does not name intro ${PROJECT_VERSION}, the version of project()")
+endif()
+
 # The icons: one frame of the intro, written by intro-capture at the 4:3
 # shape it is shown at, its middle square scaled to each of the usual sizes.
 find_program(IMAGEMAGICK NAMES convert magick REQUIRED)
