@@ -30,6 +30,12 @@ for group in "$@"; do
   esac
 done
 
+# Elsewhere the packages have other names: the README lists what to install.
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "install-deps: not a Debian system, so nothing is installed; the README says what the build needs" >&2
+  exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -53,4 +59,4 @@ if ! { apt-get -o DPkg::Lock::Timeout=600 update -qq &&
   echo "install-deps: apt-get failed; its output is above" >&2
   exit 1
 fi
-echo "install-deps: installed ${#missing[@]} packages"
+echo "install-deps: done"
