@@ -24,8 +24,8 @@ for group in "$@"; do
     # The Windows build (scripts/windows-deps.sh), its tests under Wine, its zip.
     windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ninja-build wine wine64 zip unzip groff-base) ;;
     package) packages+=(dpkg-dev) ;; # make package: dpkg-deb, dpkg-shlibdeps
-    # Its test: the package's checkers, and man to find the installed manual.
-    package-test) packages+=(lintian desktop-file-utils appstream man-db imagemagick binutils) ;;
+    # Its test: the checkers, man and gdb to find the installed manual and symbols.
+    package-test) packages+=(lintian desktop-file-utils appstream man-db gdb imagemagick binutils) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
