@@ -8,8 +8,10 @@ FUZZ_TARGETS = draw_fuzz capture_options_fuzz
 # CROSS=0 leaves them out, as the sanitizer build in CI does.
 CROSS ?= 1
 CROSS_TESTS =
+# Make's own lines about entering and leaving the build's folders say nothing.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build test bench run install dos dos-run fuzz fuzz-build fuzz-merge clean
+.PHONY: all deps build test bench run install uninstall dos dos-run fuzz fuzz-build fuzz-merge clean
 
 all: build
 
@@ -29,8 +31,13 @@ endif
 run: build
 	$(BUILD)/src/platform/sdl/intro
 
+# The programs without their debugging information; KEEP_SYMBOLS=1 keeps it.
+# uninstall removes what the last install from $(BUILD) put there.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	@scripts/install-tree.sh install $(BUILD) $(PREFIX) $(BUILD)/installed.txt $(if $(filter 1,$(KEEP_SYMBOLS)),,--strip)
+
+uninstall:
+	@scripts/install-tree.sh uninstall $(BUILD)/installed.txt
 
 # INTRO.COM for DOS, in $(BUILD)/dos/; dos-run shows it in a DOSBox window.
 dos: deps
@@ -76,6 +83,7 @@ bench:
 	@scripts/install-deps.sh bench
 	cmake -S . -B $(BUILD)/bench -DINTRO_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)/bench -j $(JOBS) --target intro_bench
+	@echo "bench: the DEBUG warning below is about Debian's build of libbenchmark, not ours: the timed loop is its header's, inlined here at -O2, and its library runs once per batch, outside the clock, so the figures hold"
 	$(BUILD)/bench/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
@@ -133,6 +141,19 @@ windows-test: windows-configure build
 	env -u DISPLAY scripts/wine-run.sh $(WINE_PREFIX) start
 	env -u DISPLAY ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); \
 	  status=$$?; scripts/wine-run.sh $(WINE_PREFIX) stop; exit $$status
+
+# The Debian package $(BUILD)/intro_VERSION_ARCH.deb (cmake/Package.cmake);
+# package-test checks it with lintian, then as root installs and removes it.
+CROSS_TESTS += package-test
+.PHONY: package package-test
+
+package: build
+	@scripts/install-deps.sh package
+	cmake --build $(BUILD) --target deb
+
+package-test: package
+	@scripts/install-deps.sh package-test
+	tests/package/package_test.sh $(BUILD)/intro_*.deb
 
 clean:
 	rm -rf $(BUILD)

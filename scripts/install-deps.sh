@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 # As root it runs apt-get; otherwise it names what to install and stops.
-# Arguments name extra groups: bench, fuzz, web, windows.
+# Arguments name extra groups: bench, fuzz, web, windows, package, package-test.
+# apt's own output is shown only when it fails.
 set -euo pipefail
 
 packages=(
@@ -22,9 +23,18 @@ for group in "$@"; do
     web) packages+=(emscripten nodejs chromium python3) ;; # the web page, its tests in headless Chromium
     # The Windows build (scripts/windows-deps.sh), its tests under Wine, its zip.
     windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ninja-build wine wine64 zip unzip groff-base) ;;
+    package) packages+=(dpkg-dev) ;; # make package: dpkg-deb, dpkg-shlibdeps
+    # Its test: the checkers, man and gdb to find the installed manual and symbols.
+    package-test) packages+=(lintian desktop-file-utils appstream man-db gdb imagemagick binutils) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
+
+# Elsewhere the packages have other names: the README lists what to install.
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "install-deps: not a Debian system, so nothing is installed; the README says what the build needs" >&2
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -38,6 +48,15 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+echo "install-deps: installing ${missing[*]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 # Another apt may hold the lock for a while; wait for it rather than fail.
-apt-get -o DPkg::Lock::Timeout=600 update -qq
-apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+if ! { apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+       apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"; } \
+     </dev/null >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "install-deps: apt-get failed; its output is above" >&2
+  exit 1
+fi
+echo "install-deps: done"

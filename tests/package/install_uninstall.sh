@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# make install and make uninstall (scripts/install-tree.sh) on a prefix that
+# holds things of its own: the install puts every file in its place, the
+# programs without their debugging information, and uninstall leaves the
+# prefix as it found it; a prefix that the install made goes as well.
+# usage: install_uninstall.sh INSTALL_TREE BUILD
+set -euo pipefail
+
+install_tree=$1
+build=$2
+fail() { echo "install test: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+# As in Debian's /usr/local: an empty folder for manuals, and another program.
+mkdir -p "$prefix/share/man/man1" "$prefix/bin"
+echo other >"$prefix/bin/other"
+listing() { (cd "$1" && find . | LC_ALL=C sort); }
+before=$(listing "$prefix")
+
+"$install_tree" install "$build" "$prefix" "$work/record" --strip >/dev/null
+cd "$prefix"
+for file in bin/intro bin/intro-capture share/man/man6/intro.6 share/man/man1/intro-capture.1 \
+            share/applications/intro.desktop share/metainfo/*.metainfo.xml share/intro/INTRO.COM \
+            share/xscreensaver/config/intro.xml share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/intro.png; do
+  [[ -f $file ]] || fail "$file is not installed"
+done
+for program in bin/intro bin/intro-capture; do
+  if readelf -S --wide "$program" | grep -qF .debug_; then
+    fail "$program keeps its debugging information"
+  fi
+done
+cd "$work"
+
+"$install_tree" uninstall "$work/record" >/dev/null
+after=$(listing "$prefix")
+[[ $after == "$before" ]] || fail "the prefix differs after uninstall: $(diff <(echo "$before") <(echo "$after"))"
+
+"$install_tree" install "$build" "$work/new" "$work/record" --strip >/dev/null
+"$install_tree" uninstall "$work/record" >/dev/null
+[[ ! -e $work/new ]] || fail "uninstall leaves the prefix it made: $(listing "$work/new")"
