@@ -27,6 +27,7 @@ const filter_form forms[] = {
     {"chosen", smear_decay, false},
     {"plain", smear_decay_plain, false},
     {"serial", smear_decay_serial, false},
+    {"swar", smear_decay_swar, false},
 #if defined(SMEAR_DECAY_HAS_AVX2)
     {"avx2", smear_decay_avx2, true},
     {"avx2_every_guess_wrong", avx2_every_guess_wrong, true},
