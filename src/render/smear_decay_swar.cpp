@@ -140,8 +140,8 @@ void smear_decay_swar(std::uint8_t* buffer)
                  "movzbl (%%esi), %%ecx\n\t" // R of column 319
                  "movl %%ecx, (%%edi)\n\t"
                  "movl $-320, %%edx\n\t"
-                 "2:\n\t" SWAR_GROUP(0) SWAR_GROUP(4)
-                 "addl $8, %%edx\n\t"
+                 "2:\n\t" SWAR_GROUP(0) SWAR_GROUP(4) SWAR_GROUP(8) SWAR_GROUP(12)
+                 "addl $16, %%edx\n\t"
                  "jnz 2b\n\t"
                  "addl $320, %%esi\n\t"
                  "subl $4, %%edi\n\t"
