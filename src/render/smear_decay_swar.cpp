@@ -15,11 +15,11 @@
 // even lanes, read one lane on, the R of the odd columns. The upper
 // neighbour U, just rewritten, joins each byte's sum on its own.
 //
-// The splits are kept in a ring that moves down by one group per row: the
-// split of the row below is written one group before the row's own, over
-// groups that this row has read already, so neither needs a second buffer.
-// Column 319's R is the first byte of the row below, stored after the split
-// as its 161st even lane.
+// The splits are kept in a ring that each row's split starts four bytes
+// lower in: the split of the row below is written one group before the row's
+// own, over groups that this row has read already, so the two share one
+// buffer. Column 319's R is the first byte of the row below, stored at the
+// row's start as its split's 161st even lane.
 //
 // On the 386 the row loop is written out in assembly: GCC spends half as many
 // instructions again on it. The C++ loop below it is the same algorithm,
