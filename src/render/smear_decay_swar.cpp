@@ -87,25 +87,32 @@ std::uint32_t swar_row(std::uint8_t* row, std::uint8_t* split, const std::uint8_
 // row's end, %edi the end of its split. The first lanes of %ecx and %ebp
 // serve columns x and x + 1, then their second lanes x + 2 and x + 3. %eax
 // holds the table's address, which is a multiple of 256, so loading U into %al
-// adds it to the address.
-#define SWAR_STEP(lanes, column)                                  \
-    "addw %%" lanes ", %%bx\n\t"                                   \
-    "movb " column "-320(%%esi,%%edx), %%al\n\t"                    \
-    "movzbl (%%ebx,%%eax), %%ebx\n\t"                              \
+// adds it to the address. The odd bytes of the row below are loaded from one
+// byte on (SWAR_ODD_LOADED), except in a loop turn's last group
+// (SWAR_ODD_SHIFTED), where that load would read past the end of row 199.
+#define SWAR_STEP(lanes, column)                                    \
+    "addw %%" lanes ", %%bx\n\t"                                     \
+    "movb " column "-320(%%esi,%%edx), %%al\n\t"                      \
+    "movzbl (%%ebx,%%eax), %%ebx\n\t"                                \
     "movb %%bl, " column "(%%esi,%%edx)\n\t"
-#define SWAR_GROUP(g)                                               \
-    "movl 320+" #g "(%%esi,%%edx), %%ecx\n\t"                       \
-    "movl %%ecx, %%ebp\n\t"                                         \
-    "andl $0x00ff00ff, %%ecx\n\t"                                   \
-    "shrl $8, %%ebp\n\t"                                            \
-    "andl $0x00ff00ff, %%ebp\n\t"                                   \
-    "movl %%ecx, " #g "-4(%%edi,%%edx)\n\t"                         \
-    "movl %%ebp, %c[half]-4+" #g "(%%edi,%%edx)\n\t"                \
-    "addl %c[half]+" #g "(%%edi,%%edx), %%ecx\n\t"                  \
-    "addl " #g "+2(%%edi,%%edx), %%ebp\n\t"                         \
+#define SWAR_ODD_LOADED(g)                                          \
+    "movl 321+" #g "(%%esi,%%edx), %%ebp\n\t"                        \
+    "andl $0x00ff00ff, %%ebp\n\t"
+#define SWAR_ODD_SHIFTED(g)                                         \
+    "movl %%ecx, %%ebp\n\t"                                          \
+    "shrl $8, %%ebp\n\t"                                             \
+    "andl $0x00ff00ff, %%ebp\n\t"
+#define SWAR_GROUP(g, odd)                                          \
+    "movl 320+" #g "(%%esi,%%edx), %%ecx\n\t"                        \
+    odd(g)                                                          \
+    "andl $0x00ff00ff, %%ecx\n\t"                                    \
+    "movl %%ecx, " #g "-4(%%edi,%%edx)\n\t"                          \
+    "movl %%ebp, %c[half]-4+" #g "(%%edi,%%edx)\n\t"                 \
+    "addl %c[half]+" #g "(%%edi,%%edx), %%ecx\n\t"                   \
+    "addl " #g "+2(%%edi,%%edx), %%ebp\n\t"                          \
     SWAR_STEP("cx", #g) SWAR_STEP("bp", #g "+1")                    \
-    "shrl $16, %%ecx\n\t"                                           \
-    "shrl $16, %%ebp\n\t"                                           \
+    "shrl $16, %%ecx\n\t"                                            \
+    "shrl $16, %%ebp\n\t"                                            \
     SWAR_STEP("cx", #g "+2") SWAR_STEP("bp", #g "+3")
 #endif
 
@@ -140,7 +147,8 @@ void smear_decay_swar(std::uint8_t* buffer)
                  "movzbl (%%esi), %%ecx\n\t" // R of column 319
                  "movl %%ecx, (%%edi)\n\t"
                  "movl $-320, %%edx\n\t"
-                 "2:\n\t" SWAR_GROUP(0) SWAR_GROUP(4) SWAR_GROUP(8) SWAR_GROUP(12)
+                 "2:\n\t" SWAR_GROUP(0, SWAR_ODD_LOADED) SWAR_GROUP(4, SWAR_ODD_LOADED)
+                 SWAR_GROUP(8, SWAR_ODD_LOADED) SWAR_GROUP(12, SWAR_ODD_SHIFTED)
                  "addl $16, %%edx\n\t"
                  "jnz 2b\n\t"
                  "addl $320, %%esi\n\t"
