@@ -318,6 +318,7 @@ private:
 
 BENCHMARK(filter<smear_decay_plain>)->Name("filter/plain")->Unit(benchmark::kMicrosecond);
 BENCHMARK(filter<smear_decay_serial>)->Name("filter/serial")->Unit(benchmark::kMicrosecond);
+BENCHMARK(filter<smear_decay_swar>)->Name("filter/swar")->Unit(benchmark::kMicrosecond);
 #if defined(SMEAR_DECAY_HAS_AVX2)
 BENCHMARK(avx2_filter)->Name("filter/avx2")->Unit(benchmark::kMicrosecond);
 BENCHMARK(avx2_worst_case)->Name("filter/avx2_every_guess_wrong")->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filter_starts.h"
 #include "model.h"
 #include "render.h"
 #include "smear_decay_forms.h"
@@ -27,6 +28,7 @@ const filter_form forms[] = {
     {"chosen", smear_decay, false},
     {"plain", smear_decay_plain, false},
     {"serial", smear_decay_serial, false},
+    {"swar", smear_decay_swar, false},
 #if defined(SMEAR_DECAY_HAS_AVX2)
     {"avx2", smear_decay_avx2, true},
     {"avx2_every_guess_wrong", avx2_every_guess_wrong, true},
@@ -219,49 +221,12 @@ TEST_P(SmearDecay, TouchesNothingOutsideTheFrame)
     }
 }
 
-// Starting buffers for the pass-by-pass comparison. The last three are built
-// against the AVX2 form's guesses. Where the neighbour sums are flat, two
-// values one apart can both be stable, and as such a region sinks through 0
-// the wrap keeps lanes apart too: a lane started on the wrong side never
-// joins the true bytes, and its chunk must be repaired. In their first 30
-// passes they send about one chunk in sixty to the repair, thirty times the
-// rate of the other starts.
-struct comparison_start {
-    std::string name;
-    frame start;
-};
-
-// Its name as the test's parameter is shown, not its 64,000 bytes.
-void PrintTo(const comparison_start& start, std::ostream* out)
-{
-    *out << '"' << start.name << '"';
-}
+// The starting buffers of the pass-by-pass comparison (filter_starts.h).
+using comparison_start = filter_start;
 
 std::vector<comparison_start> comparison_starts()
 {
-    std::mt19937 random(7);
-    std::vector<comparison_start> starts;
-    starts.emplace_back("zero", blank_frame());
-    frame noise = blank_frame();
-    for (auto& byte : noise)
-        byte = static_cast<std::uint8_t>(random());
-    starts.emplace_back("noise", noise);
-    frame low = blank_frame();
-    for (auto& byte : low)
-        byte = static_cast<std::uint8_t>(120 + random() % 3);
-    starts.emplace_back("low-contrast", low);
-    starts.emplace_back("uniform", blank_frame(200));
-
-    frame low_160 = blank_frame();
-    for (auto& byte : low_160)
-        byte = static_cast<std::uint8_t>(160 + random() % 3);
-    starts.emplace_back("low-contrast-160", low_160);
-    starts.emplace_back("uniform-160", blank_frame(160));
-    frame stripes = blank_frame();
-    for (int i = 0; i < 64000; ++i)
-        stripes[i] = i / 320 % 2 ? 40 : 64;
-    starts.emplace_back("stripes-40-64", stripes);
-    return starts;
+    return filter_starts();
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SmearDecay, ::testing::ValuesIn(forms),

@@ -22,9 +22,12 @@ void put_pixel(std::uint8_t* buffer, std::int16_t x, std::int16_t y, std::uint8_
 
 // Glyphs wholly inside the frame are drawn a bitmap row at a time: the row's
 // bits become a mask of whole bytes, and the frame's bytes under the cell are
-// merged with the colour through it, eight at a time. Everything else goes
-// pixel by pixel through put_pixel, which clips each pixel on its own. Both
-// set exactly the same pixels; only set bits write.
+// merged with the colour through it, eight at a time. On a 386, whose 32-bit
+// registers make every step on such a mask several instructions, each set
+// bit is stored by itself instead, the fewer instructions on glyphs as sparse
+// as the scene's. Everything else goes pixel by pixel through put_pixel,
+// which clips each pixel on its own. All set exactly the same pixels; only set
+// bits write.
 
 namespace {
 
@@ -133,17 +136,72 @@ void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, s
     }
 }
 
+#if defined(__i386__)
+
+// The rows of a glyph from the cell's top left corner, row_step bytes apart;
+// every set bit stores the colour once, or doubled twice across on this row
+// and the one below.
+template <typename ink_type>
+void draw_inside(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour, int row_step)
+{
+    const auto ink = static_cast<ink_type>(colour * (sizeof(ink_type) == 1 ? 0x01 : 0x0101));
+    for (int j = 0; j < 8; ++j, cell += row_step) {
+        std::uint8_t* p = cell;
+        for (std::uint8_t bits = rows[j]; bits != 0; bits = static_cast<std::uint8_t>(bits << 1), p += sizeof(ink)) {
+            if (bits & 0x80) {
+                __builtin_memcpy(p, &ink, sizeof(ink));
+                if (sizeof(ink) == 2)
+                    __builtin_memcpy(p + frame_width, &ink, sizeof(ink));
+            }
+        }
+    }
+}
+
+void draw_cell(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
+{
+    draw_inside<std::uint8_t>(cell, rows, colour, frame_width);
+}
+
+void draw_cell_double(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
+{
+    draw_inside<std::uint16_t>(cell, rows, colour, 2 * frame_width);
+}
+
+#else
+
+void draw_cell(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
+{
+    const std::uint64_t ink = ink_bytes(colour);
+    for (int j = 0; j < 8; ++j, cell += frame_width)
+        if (rows[j])
+            merge8(cell, single_mask(rows[j]), ink);
+}
+
+void draw_cell_double(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
+{
+    const std::uint64_t ink = ink_bytes(colour);
+    for (int j = 0; j < 8; ++j, cell += 2 * frame_width) {
+        const std::uint8_t bits = rows[j];
+        if (!bits)
+            continue;
+        const std::uint64_t left = double_mask(static_cast<std::uint8_t>(bits >> 4));
+        const std::uint64_t right = double_mask(bits & 0x0f);
+        merge8(cell, left, ink);
+        merge8(cell + 8, right, ink);
+        merge8(cell + frame_width, left, ink);
+        merge8(cell + frame_width + 8, right, ink);
+    }
+}
+
+#endif
+
 } // namespace
 
 void draw_glyph(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
     const std::uint8_t* rows = rom_font() + code * 8;
     if (wholly_inside(x, y, 8)) {
-        const std::uint64_t ink = ink_bytes(colour);
-        std::uint8_t* cell = buffer + y * frame_width + x;
-        for (int j = 0; j < 8; ++j, cell += frame_width)
-            if (rows[j])
-                merge8(cell, single_mask(rows[j]), ink);
+        draw_cell(buffer + y * frame_width + x, rows, colour);
     } else if (!wholly_outside(x, y, 8)) {
         draw_glyph_clipped(buffer, rows, x, y, colour);
         return;
@@ -158,19 +216,7 @@ void draw_glyph_double(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, 
 {
     const std::uint8_t* rows = rom_font() + code * 8;
     if (wholly_inside(x, y, 16)) {
-        const std::uint64_t ink = ink_bytes(colour);
-        std::uint8_t* cell = buffer + y * frame_width + x;
-        for (int j = 0; j < 8; ++j, cell += 2 * frame_width) {
-            const std::uint8_t bits = rows[j];
-            if (!bits)
-                continue;
-            const std::uint64_t left = double_mask(static_cast<std::uint8_t>(bits >> 4));
-            const std::uint64_t right = double_mask(bits & 0x0f);
-            merge8(cell, left, ink);
-            merge8(cell + 8, right, ink);
-            merge8(cell + frame_width, left, ink);
-            merge8(cell + frame_width + 8, right, ink);
-        }
+        draw_cell_double(buffer + y * frame_width + x, rows, colour);
     } else if (!wholly_outside(x, y, 16)) {
         draw_glyph_double_clipped(buffer, rows, x, y, colour);
     }

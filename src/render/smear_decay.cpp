@@ -16,6 +16,15 @@ void smear_decay(std::uint8_t* buffer)
     pass(buffer);
 }
 
+#elif defined(__i386__) && !defined(INTRO_FILTER_SERIAL)
+
+// The DOS build's 386, where the count of instructions is the time.
+// INTRO_FILTER_SERIAL keeps the serial form, to compare the two.
+void smear_decay(std::uint8_t* buffer)
+{
+    smear_decay_swar(buffer);
+}
+
 #else
 
 void smear_decay(std::uint8_t* buffer)

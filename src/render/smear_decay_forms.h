@@ -13,6 +13,11 @@ void smear_decay_plain(std::uint8_t* buffer);
 // bytes cut down to one shift and one addition.
 void smear_decay_serial(std::uint8_t* buffer);
 
+// Few instructions a byte rather than a short chain: a table for the chain,
+// the right and lower neighbours summed in 16-bit lanes of 32-bit words. The
+// form of a 32-bit x86 without SIMD, in assembly there; plain C++ elsewhere.
+void smear_decay_swar(std::uint8_t* buffer);
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SMEAR_DECAY_HAS_AVX2 1
 
