@@ -9,7 +9,7 @@ FUZZ_TARGETS = draw_fuzz capture_options_fuzz
 CROSS ?= 1
 CROSS_TESTS =
 
-.PHONY: all deps build test bench run install dos dos-run fuzz fuzz-build fuzz-merge clean
+.PHONY: all deps build test bench run install dos dos-run dos-bench fuzz fuzz-build fuzz-merge clean
 
 all: build
 
@@ -39,6 +39,13 @@ dos: deps
 
 dos-run: dos
 	cmake --build $(BUILD) --target dos-run
+
+# INTRO.COM's frames a second in DOSBox at fixed cycles settings, in emulated
+# time, against INTROSER.COM, the same with the serial filter form.
+DOS_BENCH_CYCLES ?= 10000 27000 40000 75000
+dos-bench: dos
+	cmake --build $(BUILD) -j $(JOBS) --target intro_serial_com benchrun_com
+	scripts/dos-bench.sh $(BUILD) $(DOS_BENCH_CYCLES)
 
 fuzz-build:
 	@scripts/install-deps.sh fuzz
