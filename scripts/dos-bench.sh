@@ -4,11 +4,13 @@
 # filter form), in one table.
 #
 # Each program file runs as built, under BENCHRUN.COM (bench/dos/benchrun.asm),
-# which counts the intro's keyboard polls, one a frame, over five seconds of
-# the BIOS timer: with a fixed number of cycles per emulated millisecond,
-# DOSBox's timer follows emulated time, so the figures do not depend on how
-# fast the host is or how busy. DOSBox runs with make dos-run's settings,
-# only the cycles changed, on a virtual X display of its own.
+# which reads the PC's timer at each of the intro's keyboard polls, one a
+# frame, for five seconds or more. With a fixed number of cycles per emulated
+# millisecond, DOSBox's timer follows emulated time, so the figures do not
+# depend on how fast the host is or how busy: on a host too slow for the
+# setting, emulated time runs slower than the host's. DOSBox runs with make
+# dos-run's settings, only the cycles changed, on a virtual X display of its
+# own.
 #
 # Usage: scripts/dos-bench.sh BUILD [CYCLES...]
 set -euo pipefail
@@ -19,7 +21,6 @@ settings=("$@")
 programs=(INTRO.COM INTROSER.COM)
 runs=$build/dos-bench/runs
 run_conf=$build/dos/dosbox-run.conf
-ticks_per_second=$(awk 'BEGIN { printf "%.6f", 1193182 / 65536 }')
 
 rm -rf "$runs"
 mkdir -p "$runs"
@@ -52,28 +53,28 @@ measure() {
   od -An -v -t u2 "$folder/c/RESULT.BIN" | frame_lengths "$program at cycles=$cycles"
 }
 
-# BENCHRUN.COM's record: the number of polls, then the timer's channel 0 and
-# channel 2 as read at each. Channel 0 gives a frame's length modulo 32,768
-# clocks (it counts down by 2 from 65,536), channel 2 modulo COUNT2; of the
-# lengths up to 64 x 32,768 clocks that channel 0 allows, one alone agrees
-# with channel 2 to within a few clocks.
+# BENCHRUN.COM's record: the number of polls, channel 2's count, then the
+# timer's channel 0 and channel 2 as read at each poll. Channel 0 gives a
+# frame's length in clocks modulo 32,768 (it counts down by 2 from 65,536),
+# channel 2 modulo its count; of the lengths up to 64 x 32,768 clocks that
+# channel 0 allows, one alone agrees with channel 2 to within a few clocks.
 frame_lengths() {
-  awk -v what="$1" -v count2=64543 -v clock=1193182 '
+  awk -v what="$1" -v clock=1193182 '
     { for (i = 1; i <= NF; i++) word[n++] = $i }
     END {
-      polls = word[0]
-      if (polls < 2 || n != 1 + 2 * polls) fail("the record is cut short")
+      polls = word[0]; count2 = word[1]
+      if (polls < 2 || n != 2 + 2 * polls) fail("the record is cut short")
       shortest = -1
       for (p = 1; p < polls; p++) {
-        a = ((word[2 * p - 1] - word[2 * p + 1]) % 65536 + 65536) % 65536 / 2
-        b = ((word[2 * p] - word[2 * p + 2]) % count2 + count2) % count2
+        a = ((word[2 * p] - word[2 * p + 2]) % 65536 + 65536) % 65536 / 2
+        b = ((word[2 * p + 1] - word[2 * p + 3]) % count2 + count2) % count2
         best = -1
         for (k = 0; k < 64; k++) {
           off = ((a + 32768 * k - b) % count2 + count2) % count2
           if (off > count2 / 2) off = count2 - off
           if (best < 0 || off < best) { best = off; length_ = a + 32768 * k }
         }
-        if (best > 4) fail("frame " p " agrees with neither counter")
+        if (best > 4) fail("no length of frame " p " agrees with both counters")
         total += length_
         if (shortest < 0 || length_ < shortest) shortest = length_
         if (length_ > longest) longest = length_
@@ -99,12 +100,12 @@ awk -v run_cycles="$run_cycles" -v a="${programs[0]}" -v b="${programs[1]}" '
     print "which reads the PC timer at each of its keyboard polls (one a frame) for 5 s or more; the"
     print "frame loop is the program'"'"'s own. DOSBox has make dos-run'"'"'s settings, only the cycles changed."
     print ""
-    printf "%8s  %14s %13s %10s  %14s %13s %10s  %8s\n", "cycles", a " fps", "cycles/frame", "frame ms", \
+    printf "%8s  %14s %13s %12s  %14s %13s %12s  %8s\n", "cycles", a " fps", "cycles/frame", "frame ms", \
       b " fps", "cycles/frame", "frame ms", "speed-up"
   }
   {
     fps_a = $2 / $3; fps_b = $6 / $7
-    printf "%8d  %14.2f %13.0f %10s  %14.2f %13.0f %10s  %8.2f\n", $1, fps_a, $1 * 1000 / fps_a, \
+    printf "%8d  %14.2f %13.0f %12s  %14.2f %13.0f %12s  %8.2f\n", $1, fps_a, $1 * 1000 / fps_a, \
       sprintf("%.1f-%.1f", $4, $5), fps_b, $1 * 1000 / fps_b, sprintf("%.1f-%.1f", $8, $9), fps_a / fps_b
     # The cost per frame where the speed is nearest the original, 70.086 a second.
     if (NR == 1 || (fps_a - 70.086) ^ 2 < (near - 70.086) ^ 2) { near = fps_a; cost = $1 * 1000 / fps_a }

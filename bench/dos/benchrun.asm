@@ -21,8 +21,8 @@
 ; chosen so that no two frame lengths below 64 x 32,768 clocks (1.76 s) give
 ; readings of both within a few clocks of each other. The speaker stays off.
 ;
-; RESULT: a word, the number of polls recorded, then for each poll the two
-; counters as read, channel 0 then channel 2, little-endian words.
+; RESULT, little-endian words: the number of polls recorded, COUNT2, then for
+; each poll the two counters as read, channel 0 then channel 2.
 ; Ends with exit code 1, writing nothing, if PROGRAM could not be run or
 ; ended before the measurement did.
 cpu 386
@@ -80,6 +80,7 @@ start:
         jc      fail
 
         mov     word [polls_recorded], 0
+        mov     word [count2], COUNT2
 
         ; Channel 2 counting on its own, the speaker off.
         in      al, PORT_B
@@ -134,7 +135,7 @@ start:
         mov     dx, result
         mov     cx, [polls_recorded]
         shl     cx, 2
-        add     cx, 2
+        add     cx, samples - result
         jmp     write_file_and_exit
 
 fail:   mov     ax, 4C01h
@@ -225,8 +226,9 @@ empty_tail  db 0, 13
 
 section .bss
 result:
-polls_recorded:                         ; set to 0 at the start
+polls_recorded:                         ; set at the start
         resw    1
+count2: resw    1
 samples:
         resd    MAX_POLLS
         resb    512
