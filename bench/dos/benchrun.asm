@@ -16,10 +16,11 @@
 ; count is no clock. The counters run on whatever the processor does, but
 ; each wraps within 55 ms: channel 0, the BIOS's (mode 3, count 65536), every
 ; 32,768 clocks of 1.193182 MHz, and channel 2, set here to mode 2 with
-; COUNT2, every COUNT2 clocks. Together they tell a frame's length exactly up
-; to far longer than any frame (scripts/dos-bench.sh works it out): COUNT2 is
-; chosen so that no two frame lengths below 64 x 32,768 clocks (1.76 s) give
-; readings of both within a few clocks of each other. The speaker stays off.
+; COUNT2, every COUNT2 clocks. Together they tell a frame's length to the
+; clock up to 64 x 32,768 clocks, 1.76 s (scripts/dos-bench.sh works it out):
+; of the lengths below that with the same reading on channel 0, COUNT2 gives
+; any two readings on channel 2 at least 991 clocks apart. The speaker stays
+; off.
 ;
 ; RESULT, little-endian words: the number of polls recorded, COUNT2, then for
 ; each poll the two counters as read, channel 0 then channel 2.
