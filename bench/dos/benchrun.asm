@@ -19,7 +19,7 @@
 ; COUNT2, every COUNT2 clocks. Together they tell a frame's length to the
 ; clock up to 64 x 32,768 clocks, 1.76 s (scripts/dos-bench.sh works it out):
 ; of the lengths below that with the same reading on channel 0, COUNT2 gives
-; any two readings on channel 2 at least 991 clocks apart. The speaker stays
+; any two readings on channel 2 at least 992 clocks apart. The speaker stays
 ; off.
 ;
 ; RESULT, little-endian words: the number of polls recorded, COUNT2, then for
