@@ -11,7 +11,7 @@ CROSS_TESTS =
 # Make's own lines about entering and leaving the build's folders say nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build test bench run install uninstall dos dos-run fuzz fuzz-build fuzz-merge clean
+.PHONY: all deps build test bench run install uninstall dos dos-run dos-bench fuzz fuzz-build fuzz-merge clean
 
 all: build
 
@@ -46,6 +46,13 @@ dos: deps
 
 dos-run: dos
 	cmake --build $(BUILD) --target dos-run
+
+# INTRO.COM's frames a second in DOSBox at fixed cycles settings, in emulated
+# time, against INTROSER.COM, the same with the serial filter form.
+DOS_BENCH_CYCLES ?= 10000 27000 40000 75000
+dos-bench: dos
+	cmake --build $(BUILD) -j $(JOBS) --target intro_serial_com benchrun_com
+	scripts/dos-bench.sh $(BUILD) $(DOS_BENCH_CYCLES)
 
 fuzz-build:
 	@scripts/install-deps.sh fuzz

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -94,11 +95,16 @@ child_process start_dosbox(const dosbox_setup& setup, const std::string& display
     out << "exit\n";
     out.close();
 
+    return start_dosbox_with(conf, setup.folder, display);
+}
+
+child_process start_dosbox_with(const fs::path& conf, const fs::path& folder, const std::string& display)
+{
     // HOME keeps DOSBox's own settings folder inside the test's folder.
     child_io io;
-    io.stdout_log = io.stderr_log = setup.folder / "dosbox.log";
-    io.environment = {"DISPLAY=" + display, "HOME=" + setup.folder.string(), "SDL_AUDIODRIVER=dummy"};
-    return start_child("dosbox", {"-conf", conf.string()}, setup.folder, io);
+    io.stdout_log = io.stderr_log = folder / "dosbox.log";
+    io.environment = {"DISPLAY=" + display, "HOME=" + folder.string(), "SDL_AUDIODRIVER=dummy"};
+    return start_child("dosbox", {"-conf", conf.string()}, folder, io);
 }
 
 std::string find_dosbox_window(const std::string& display, std::chrono::milliseconds timeout)
@@ -278,7 +284,75 @@ batch_session run_batch_session()
     return s;
 }
 
+// The window's size from xdotool's "WIDTH=640" and "HEIGHT=480" lines.
+void window_size(const std::string& display, const std::string& window, int& width, int& height)
+{
+    std::istringstream lines(xdotool(display, {"getwindowgeometry", "--shell", window}));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("WIDTH=", 0) == 0)
+            width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0)
+            height = std::stoi(line.substr(7));
+    }
+}
+
+run_settings_session run_with_run_settings()
+{
+    run_settings_session s;
+    const fs::path folder = fs::path(DOSBOX_WORK) / "run-settings";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    virtual_display x;
+    if (!start_virtual_display(x, folder / "xvfb.log", s.error))
+        return s;
+    child_process dosbox = start_dosbox_with(DOSBOX_RUN_CONF, folder, x.display);
+    // Until the intro runs (DOSBox's window title names the program) and the
+    // window's middle row shows it, which it does whether or not the picture
+    // fills the window. DOSBox makes its window anew when it sets up OpenGL,
+    // so it is looked up each time; import would wait for ever on a window
+    // that has gone.
+    const fs::path shot = folder / "shot.gray";
+    std::string window;
+    const auto intro_shows = [&] {
+        window = find_dosbox_window(x.display, 10s);
+        if (window.empty() || xdotool(x.display, {"getwindowname", window}).find("INTRO") == std::string::npos)
+            return false;
+        window_size(x.display, window, s.width, s.height);
+        child_io quiet;
+        quiet.environment = {"DISPLAY=" + x.display};
+        run_child("timeout", {"10", "import", "-window", window, "-depth", "8", "gray:" + shot.string()}, folder, quiet);
+        s.shot = read_file(shot).value_or(std::vector<std::uint8_t>{});
+        return s.width > 0 && s.height > 0 && s.shot.size() == static_cast<std::size_t>(s.width) * s.height &&
+               row_lit(s, s.height / 2);
+    };
+    if (!wait_until(intro_shows, 60s)) {
+        s.error = "the intro did not show in DOSBox's window; see " + (folder / "dosbox.log").string();
+        return s;
+    }
+    send_key(x.display, window, "space");
+    if (!child_ends_within(dosbox, 60s)) {
+        s.error = "DOSBox did not end after the key (its window " + std::to_string(s.width) + "x" +
+                  std::to_string(s.height) + ")";
+        return s;
+    }
+    const auto printed = read_file(folder / "dosbox.log").value_or(std::vector<std::uint8_t>{});
+    s.printed.assign(printed.begin(), printed.end());
+    return s;
+}
+
 } // namespace
+
+bool row_lit(const run_settings_session& s, int y)
+{
+    const auto row = s.shot.begin() + static_cast<std::ptrdiff_t>(y) * s.width;
+    return std::any_of(row, row + s.width, [](std::uint8_t v) { return v != 0; });
+}
+
+const run_settings_session& session_with_run_settings()
+{
+    static const run_settings_session s = run_with_run_settings();
+    return s;
+}
 
 const intro_session& session()
 {

@@ -34,6 +34,10 @@ struct dosbox_setup {
 // the captures folder) and starts DOSBox with it. Drive C is folder/c.
 child_process start_dosbox(const dosbox_setup& setup, const std::string& display);
 
+// Starts DOSBox with conf, its settings folder and log (dosbox.log) in folder.
+child_process start_dosbox_with(const std::filesystem::path& conf, const std::filesystem::path& folder,
+                                const std::string& display);
+
 // The id of DOSBox's window, or "" if none appears within timeout.
 std::string find_dosbox_window(const std::string& display, std::chrono::milliseconds timeout);
 
@@ -78,3 +82,18 @@ struct batch_session {
     std::filesystem::path folder;
 };
 const batch_session& session_without_xms();
+
+// DOSBox started as make dos-run starts it, with its configuration
+// (DOSBOX_RUN_CONF): the window once the intro shows in it, a screenshot of
+// it in grey levels, one byte a pixel, and what DOSBox printed until a key
+// ended the intro.
+struct run_settings_session {
+    std::string error;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> shot;
+    std::string printed;
+};
+const run_settings_session& session_with_run_settings();
+
+// Whether row y of the session's screenshot holds a pixel that is not black.
+bool row_lit(const run_settings_session& s, int y);

@@ -215,4 +215,26 @@ TEST(DosboxWithoutXms, ProcessorExceptionIsReportedAndEndsInDosWithExitCode2)
     }
 }
 
+// make dos-run's settings: the picture fills a 4:3 window that fits an
+// 800x600 screen, and DOSBox opens no sound or MIDI device, which ALSA's
+// messages would tell.
+TEST(DosboxRunSettings, PictureFillsA640x480Window)
+{
+    const run_settings_session& s = session_with_run_settings();
+    ASSERT_EQ(s.error, "") << "the DOSBox session";
+    EXPECT_EQ(s.width, 640);
+    EXPECT_EQ(s.height, 480);
+    // Near the top and the bottom, where bars would be if the picture were
+    // not stretched to 4:3: the rows there churn like all the others.
+    for (const int y : {5, s.height - 10})
+        EXPECT_TRUE(row_lit(s, y)) << "window row " << y;
+}
+
+TEST(DosboxRunSettings, NothingPrintedAboutSoundDevices)
+{
+    const run_settings_session& s = session_with_run_settings();
+    ASSERT_EQ(s.error, "") << "the DOSBox session";
+    EXPECT_EQ(s.printed.find("ALSA"), std::string::npos) << s.printed;
+}
+
 } // namespace
