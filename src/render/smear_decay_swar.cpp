@@ -125,7 +125,10 @@ void smear_decay_swar(std::uint8_t* buffer)
     for (int s = 0; s < table_size; s += 4)
         store32(table + s, static_cast<std::uint8_t>((s >> 2) - 8) * 0x01010101u);
 
-    std::uint8_t ring[ring_size];
+    // Row 198 writes the even lanes of the row below its own, never read, one
+    // group before the ring's start: four bytes of room for them.
+    std::uint8_t ring_space[4 + ring_size];
+    std::uint8_t* const ring = ring_space + 4;
     std::uint8_t* split = ring + 4 * (rows - 1); // row 1's
     const std::uint8_t* first = buffer + frame_width;
     for (int x = 0; x < frame_width; x += 4) {
