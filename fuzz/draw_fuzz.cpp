@@ -1,7 +1,14 @@
 // Arbitrary calls of the drawing routines into a frame with guard bytes on
-// both sides, each checked against the straightforward model: nothing is
-// written outside the 64,000 bytes, nothing but the given colour is written,
-// and the frame equals the model's after every call.
+// both sides, each checked against the straightforward model: after every
+// call the guards are intact and the frame equals the model's. The model only
+// ever writes the call's colour, so equality also means nothing else was
+// written.
+//
+// The checks are whole-buffer memcmp calls and the buffers are static and
+// reset with memset: libFuzzer instruments neither byte by byte, where a
+// loop over the 64,000 bytes would take a coverage counter and a compare
+// hook on every step, a hundred times the cost of the call it checks.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,6 +47,12 @@ void require(bool ok)
         std::abort();
 }
 
+constexpr auto intact_guard = [] {
+    std::array<std::uint8_t, guard> bytes{};
+    bytes.fill(guard_byte);
+    return bytes;
+}();
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -48,17 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::uint8_t guarded[guard + 64000 + guard];
     std::memset(guarded, guard_byte, sizeof guarded);
     std::uint8_t* buffer = guarded + guard;
-    std::memset(buffer, in.byte(), 64000);
-    frame model(buffer, buffer + 64000);
-    frame before = model;
+    static frame model(64000);
+    const std::uint8_t fill = in.byte();
+    std::memset(buffer, fill, 64000);
+    std::memset(model.data(), fill, 64000);
 
+    std::string text;
     while (in.size > 0) {
         const int op = in.byte() % 5;
         const std::int32_t x = in.word(), y = in.word(), value = in.word();
         const auto code = static_cast<std::uint8_t>(value >> 8);
         const auto colour = static_cast<std::uint8_t>(value);
         const auto x16 = static_cast<std::int16_t>(x), y16 = static_cast<std::int16_t>(y);
-        std::string text;
+        text.clear();
         if (op >= 3) {
             const int length = in.byte() % 48;
             for (int i = 0; i < length; ++i)
@@ -85,12 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
 
-        for (std::size_t i = 0; i < guard; ++i)
-            require(guarded[i] == guard_byte && guarded[guard + 64000 + i] == guard_byte);
-        for (std::size_t i = 0; i < 64000; ++i)
-            require(buffer[i] == before[i] || buffer[i] == colour);
+        require(std::memcmp(guarded, intact_guard.data(), guard) == 0);
+        require(std::memcmp(buffer + 64000, intact_guard.data(), guard) == 0);
         require(std::memcmp(buffer, model.data(), 64000) == 0);
-        before = model;
     }
     return 0;
 }
