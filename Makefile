@@ -3,7 +3,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS = draw_fuzz capture_options_fuzz
+FUZZ_TARGETS = draw_fuzz smear_decay_fuzz capture_options_fuzz
 # The cross builds (browser, Windows) are tested once by `make test`;
 # CROSS=0 leaves them out, as the sanitizer build in CI does.
 CROSS ?= 1
