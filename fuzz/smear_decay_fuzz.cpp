@@ -71,7 +71,11 @@ struct reader {
         --size;
         return *data++;
     }
-    std::size_t count16() { return static_cast<std::size_t>(byte() << 8 | byte()); }
+    std::size_t count16()
+    {
+        const std::size_t high = byte();
+        return high << 8 | byte();
+    }
 };
 
 // Repeats out[0..period) to out[0..count), doubling what is written.
