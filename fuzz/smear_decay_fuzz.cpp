@@ -13,23 +13,13 @@
 //   pattern  count (2 bytes), length 1 to 32, that many bytes repeated
 //   noise    count (2 bytes), base, spread, seed: base + 0 to spread, pseudo-random
 //   raw      count (1 byte), that many bytes copied
-#include <array>
-#include <cstdlib>
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "render.h"
 #include "smear_decay_forms.h"
 
 namespace {
-
-constexpr std::size_t guard = 4096;
-constexpr std::uint8_t guard_byte = 0xA5;
-
-constexpr auto intact_guard = [] {
-    std::array<std::uint8_t, guard> bytes{};
-    bytes.fill(guard_byte);
-    return bytes;
-}();
 
 bool everywhere()
 {
@@ -60,24 +50,6 @@ constexpr filter_form forms[] = {
 #endif
 };
 
-struct reader {
-    const std::uint8_t* data;
-    std::size_t size;
-
-    std::uint8_t byte()
-    {
-        if (size == 0)
-            return 0;
-        --size;
-        return *data++;
-    }
-    std::size_t count16()
-    {
-        const std::size_t high = byte();
-        return high << 8 | byte();
-    }
-};
-
 // Repeats out[0..period) to out[0..count), doubling what is written.
 void repeat(std::uint8_t* out, std::size_t period, std::size_t count)
 {
@@ -89,12 +61,12 @@ void repeat(std::uint8_t* out, std::size_t period, std::size_t count)
 }
 
 // Fills start[0..64000) from the commands; see the top of the file.
-void describe_start(reader& in, std::uint8_t* start)
+void describe_start(fuzz_input& in, std::uint8_t* start)
 {
     std::size_t at = 0;
     while (in.size > 0 && at < 64000) {
         const int kind = in.byte() % 4;
-        std::size_t count = kind == 3 ? in.byte() : in.count16();
+        std::size_t count = kind == 3 ? in.byte() : in.number(2);
         if (count > 64000 - at)
             count = 64000 - at;
         std::uint8_t* out = start + at;
@@ -137,17 +109,11 @@ void describe_start(reader& in, std::uint8_t* start)
         repeat(start, at, 64000);
 }
 
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    reader in{data, size};
+    fuzz_input in{data, size};
     const int passes = 1 + in.byte() % 4;
     static std::uint8_t start[64000], expected[64000];
     describe_start(in, start);
@@ -155,18 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 0; n < passes; ++n)
         smear_decay_plain(expected);
 
-    static std::uint8_t guarded[guard + 64000 + guard];
-    std::uint8_t* buffer = guarded + guard;
+    static guarded_frame guarded;
     for (const filter_form& form : forms) {
         if (!form.runs_here())
             continue;
-        std::memset(guarded, guard_byte, sizeof guarded);
+        std::uint8_t* buffer = guard_frame(guarded);
         std::memcpy(buffer, start, 64000);
         for (int n = 0; n < passes; ++n)
             form.pass(buffer);
-        require(std::memcmp(guarded, intact_guard.data(), guard) == 0);
-        require(std::memcmp(buffer + 64000, intact_guard.data(), guard) == 0);
-        require(std::memcmp(buffer, expected, 64000) == 0);
+        require(guards_intact(guarded), form.name, "wrote outside the frame");
+        require(std::memcmp(buffer, expected, 64000) == 0, form.name, "frame differs from the plain pass's");
     }
     return 0;
 }
