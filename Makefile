@@ -2,8 +2,9 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
-FUZZ_SECONDS ?= 600
-FUZZ_TARGETS = draw_fuzz capture_options_fuzz
+FUZZ_RUNS ?= 10000000
+FUZZ_JOBS ?= 6
+FUZZ_TARGETS = draw_fuzz smear_decay_fuzz capture_options_fuzz
 # The cross builds (browser, Windows) are tested once by `make test`;
 # CROSS=0 leaves them out, as the sanitizer build in CI does.
 CROSS ?= 1
@@ -59,14 +60,11 @@ fuzz-build:
 	cmake -S . -B build/libfuzzer -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON
 	cmake --build build/libfuzzer -j $(JOBS) --target $(FUZZ_TARGETS)
 
-# Each fuzz target for FUZZ_SECONDS seconds, starting from its committed
-# corpus; what it finds new goes to build/libfuzzer/found/, crashes to build/libfuzzer/.
+# Each fuzz target for FUZZ_RUNS executions, shared among FUZZ_JOBS jobs,
+# starting from its committed corpus; what it finds new goes to
+# build/libfuzzer/found/, faults to build/libfuzzer/ (scripts/fuzz-run.sh).
 fuzz: fuzz-build
-	@for t in $(FUZZ_TARGETS); do \
-	  mkdir -p build/libfuzzer/found/$$t && \
-	  build/libfuzzer/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=build/libfuzzer/$$t- build/libfuzzer/found/$$t fuzz/corpus/$$t || exit 1; \
-	done
+	@for t in $(FUZZ_TARGETS); do scripts/fuzz-run.sh $$t $(FUZZ_RUNS) $(FUZZ_JOBS) || exit 1; done
 
 # How the committed corpora are refreshed: each one, with what `make fuzz`
 # found added, shrunk by libFuzzer's -merge=1 to the smallest set of inputs

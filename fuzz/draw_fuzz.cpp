@@ -1,64 +1,36 @@
 // Arbitrary calls of the drawing routines into a frame with guard bytes on
-// both sides, each checked against the straightforward model: nothing is
-// written outside the 64,000 bytes, nothing but the given colour is written,
-// and the frame equals the model's after every call.
-#include <cstdlib>
+// both sides, each checked against the straightforward model: after every
+// call the guards are intact and the frame equals the model's. The model only
+// ever writes the call's colour, so equality also means nothing else was
+// written. The frames are static and the checks whole-buffer memcmp calls
+// (fuzz_support.h), so a check costs about as much as the call it checks.
 #include <cstring>
 #include <string>
 
+#include "fuzz_support.h"
 #include "model.h"
 #include "render.h"
 
-namespace {
-
-constexpr std::size_t guard = 4096;
-constexpr std::uint8_t guard_byte = 0xA5;
-
-struct reader {
-    const std::uint8_t* data;
-    std::size_t size;
-
-    std::uint8_t byte()
-    {
-        if (size == 0)
-            return 0;
-        --size;
-        return *data++;
-    }
-    std::int32_t word()
-    {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = v << 8 | byte();
-        return static_cast<std::int32_t>(v);
-    }
-};
-
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    reader in{data, size};
-    static std::uint8_t guarded[guard + 64000 + guard];
-    std::memset(guarded, guard_byte, sizeof guarded);
-    std::uint8_t* buffer = guarded + guard;
-    std::memset(buffer, in.byte(), 64000);
-    frame model(buffer, buffer + 64000);
-    frame before = model;
+    static constexpr const char* routines[] = {"put_pixel", "draw_glyph", "draw_glyph_double", "draw_text", "draw_text_double"};
+    fuzz_input in{data, size};
+    static guarded_frame guarded;
+    std::uint8_t* buffer = guard_frame(guarded);
+    static frame model(64000);
+    const std::uint8_t fill = in.byte();
+    std::memset(buffer, fill, 64000);
+    std::memset(model.data(), fill, 64000);
 
+    std::string text;
     while (in.size > 0) {
         const int op = in.byte() % 5;
-        const std::int32_t x = in.word(), y = in.word(), value = in.word();
+        const auto x = static_cast<std::int32_t>(in.number(4)), y = static_cast<std::int32_t>(in.number(4));
+        const auto value = static_cast<std::int32_t>(in.number(4));
         const auto code = static_cast<std::uint8_t>(value >> 8);
         const auto colour = static_cast<std::uint8_t>(value);
         const auto x16 = static_cast<std::int16_t>(x), y16 = static_cast<std::int16_t>(y);
-        std::string text;
+        text.clear();
         if (op >= 3) {
             const int length = in.byte() % 48;
             for (int i = 0; i < length; ++i)
@@ -85,12 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
 
-        for (std::size_t i = 0; i < guard; ++i)
-            require(guarded[i] == guard_byte && guarded[guard + 64000 + i] == guard_byte);
-        for (std::size_t i = 0; i < 64000; ++i)
-            require(buffer[i] == before[i] || buffer[i] == colour);
-        require(std::memcmp(buffer, model.data(), 64000) == 0);
-        before = model;
+        require(guards_intact(guarded), routines[op], "wrote outside the frame");
+        require(std::memcmp(buffer, model.data(), 64000) == 0, routines[op], "frame differs from the model's");
     }
     return 0;
 }
