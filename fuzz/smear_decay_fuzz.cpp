@@ -44,6 +44,7 @@ struct filter_form {
 
 constexpr filter_form forms[] = {
     {"serial", smear_decay_serial, everywhere},
+    {"swar", smear_decay_swar, everywhere},
 #if defined(SMEAR_DECAY_HAS_AVX2)
     {"avx2", smear_decay_avx2, smear_decay_avx2_supported},
     {"avx2 every guess wrong", avx2_every_guess_wrong, smear_decay_avx2_supported},
