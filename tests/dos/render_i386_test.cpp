@@ -10,18 +10,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/render/render.h"
+#include "core/render/smear_decay_form_table.h"
 #include "filter_starts.h"
-#include "render.h"
-#include "smear_decay_forms.h"
 
 namespace {
 
-struct filter_form {
-    const char* name;
-    void (*pass)(std::uint8_t*);
-};
-
-const filter_form forms[] = {{"serial", smear_decay_serial}, {"swar", smear_decay_swar}};
+const auto& forms = smear_decay_forms; // the 386's: serial and SWAR
 
 constexpr int guard = 4096;
 
