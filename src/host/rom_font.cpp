@@ -1,4 +1,5 @@
-// The host's 8x8 character set, in the layout of the PC's ROM table: 8 bytes
+// The program's own 8x8 character set, rom_font() for every platform but DOS,
+// which reads the machine's ROM; in the layout of the PC's ROM table: 8 bytes
 // per code, top row first, bit 7 the leftmost pixel. Drawn for this program in
 // the manner of a PC ROM font: strokes mostly two pixels wide, the right
 // column left blank, descenders in the bottom row. Codes without a glyph are

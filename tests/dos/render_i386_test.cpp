@@ -1,6 +1,6 @@
 // The renderer as the DOS module is compiled (its flags: 32-bit code for a
 // 386, the SWAR form's assembly, the text drawn bit by bit), run on the host
-// as a 32-bit program with the host font:
+// as a 32-bit program with the program's font:
 //  - each filter form follows the plain form, compiled alike, pass by pass for
 //    3,000 passes from the GoogleTest suite's starts, and writes nothing
 //    outside the frame;
