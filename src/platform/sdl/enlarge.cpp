@@ -1,9 +1,14 @@
 #include "enlarge.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ENLARGE_HAS_AVX2 1
 #endif
 
 #include "core/platform.h"
@@ -80,16 +85,39 @@ __m128i weighted_pair(const std::uint32_t* pixel, std::uint16_t weight)
 }
 #endif
 
-// Solid runs, one store of eight pixels each, then the blended columns: no branch
-// that depends on the picture's size in the inner loops. The blended columns
-// are a fifth of a line's pixels at most sizes but cost more than the runs
-// one by one, so they are blended two at a time where the processor allows.
+#if defined(ENLARGE_HAS_AVX2)
+// Eight output columns a step, each chunk's from the eight source pixels at
+// its first: the blended ones among them are overwritten afterwards.
+__attribute__((target("avx2"))) void put_chunks(const enlargement& plan, const std::uint32_t* source_line,
+                                                std::uint32_t* out)
+{
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const std::size_t count = plan.chunk_first.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_line + plan.chunk_first[k]));
+        const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.chunk_picks.data() + 8 * k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * k),
+                            _mm256_or_si256(_mm256_permutevar8x32_epi32(pixels, picks), opaque));
+    }
+}
+#endif
+
+// The solid columns, eight a step where the plan has chunks, otherwise one
+// store of eight pixels a run; then the blended columns: no branch that
+// depends on the picture's size in the inner loops. The blended columns are
+// a fifth of a line's pixels at most sizes but cost more than the runs one
+// by one, so they are blended two at a time where the processor allows.
 void enlarge_line(const enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out)
 {
-    for (const enlarged_run& run : plan.solid_runs) {
-        const std::uint32_t colour = source_line[run.sample.first] | 0xff000000u;
-        put_eight(out + run.start, colour);
-    }
+#if defined(ENLARGE_HAS_AVX2)
+    if (!plan.chunk_first.empty())
+        put_chunks(plan, source_line, out);
+    else
+#endif
+        for (const enlarged_run& run : plan.solid_runs) {
+            const std::uint32_t colour = source_line[run.sample.first] | 0xff000000u;
+            put_eight(out + run.start, colour);
+        }
     std::size_t i = 0;
     const std::size_t count = plan.blended_columns.size();
 #if defined(__SSE2__)
@@ -134,8 +162,30 @@ void blend_rows(const std::uint32_t* line, const std::uint32_t* below, std::uint
 // A row of the finished picture to its place. Streaming stores skip reading
 // the destination into the cache first, which a plain copy does for every
 // line it writes; the picture is read by the window system, not by us.
+#if defined(ENLARGE_HAS_AVX2)
+// put_row() with stores of 32 bytes, half as many.
+__attribute__((target("avx2"))) void put_row_wide(std::uint8_t* out, const std::uint32_t* line, std::size_t bytes)
+{
+    const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(line);
+    const std::size_t head = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
+    std::memcpy(out, in, head);
+    std::size_t done = head;
+    for (; done + 32 <= bytes; done += 32)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + done),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done)));
+    std::memcpy(out + done, in + done, bytes - done);
+}
+#endif
+
 void put_row(std::uint8_t* out, const std::uint32_t* line, std::size_t bytes)
 {
+#if defined(ENLARGE_HAS_AVX2)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && bytes >= 128) {
+        put_row_wide(out, line, bytes);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(line);
     const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(out) % 16) % 16;
@@ -173,6 +223,33 @@ void plan_runs(enlargement& plan)
     }
 }
 
+// Chunks of eight output columns where the processor has AVX2 and each
+// chunk's source pixels lie within eight; none otherwise. The last chunk
+// reaches into the line's padding.
+void plan_chunks(enlargement& plan)
+{
+    plan.chunk_first.clear();
+    plan.chunk_picks.clear();
+#if defined(ENLARGE_HAS_AVX2)
+    if (!__builtin_cpu_supports("avx2"))
+        return;
+    const int width = static_cast<int>(plan.columns.size());
+    for (int start = 0; start < width; start += 8) {
+        const int first = std::min<int>(plan.columns[static_cast<std::size_t>(start)].first, frame_width - 8);
+        for (int x = start; x < start + 8; ++x) {
+            const int pick = plan.columns[static_cast<std::size_t>(std::min(x, width - 1))].first - first;
+            if (pick > 7) {
+                plan.chunk_first.clear();
+                plan.chunk_picks.clear();
+                return;
+            }
+            plan.chunk_picks.push_back(static_cast<std::uint32_t>(pick));
+        }
+        plan.chunk_first.push_back(static_cast<std::uint16_t>(first));
+    }
+#endif
+}
+
 } // namespace
 
 void plan_enlargement(enlargement& plan, int width, int height)
@@ -183,6 +260,7 @@ void plan_enlargement(enlargement& plan, int width, int height)
     plan_axis(plan.columns, width, frame_width, factors.x);
     plan_axis(plan.rows, height, frame_height, factors.y);
     plan_runs(plan);
+    plan_chunks(plan);
     plan.line.resize(static_cast<std::size_t>(width + line_padding));
 }
 

@@ -28,6 +28,12 @@ struct enlargement {
     std::vector<enlarged_sample> columns, rows;
     std::vector<enlarged_run> solid_runs, blended_columns; // the columns again, grouped
     std::vector<std::uint32_t> line; // one output row, reused while the rows repeat
+    // Where the processor has AVX2 and every eight output columns take their
+    // colours from eight source pixels in a row: output columns 8k to 8k + 7
+    // from the pixels chunk_first[k] on, chunk_picks[8k + i] (0 to 7) each,
+    // in one step, instead of the solid runs. Empty elsewhere.
+    std::vector<std::uint16_t> chunk_first;
+    std::vector<std::uint32_t> chunk_picks;
 };
 
 // Prepares the tables for a picture of width x height (each at least 1).
