@@ -178,8 +178,8 @@ void smear_decay_swar(std::uint8_t* buffer)
                  "addw %%ax, %c[odd]-1+319-320(%%edi)\n\t"
                  "movl $-320, %%ebp\n\t"
                  "2:\n\t" SWAR_GROUP(0, SWAR_ODD_LOADED) SWAR_GROUP(4, SWAR_ODD_LOADED)
-                 SWAR_GROUP(8, SWAR_ODD_LOADED) SWAR_GROUP(12, SWAR_ODD_SHIFTED)
-                 "addl $16, %%ebp\n\t"
+                 SWAR_GROUP(8, SWAR_ODD_LOADED) SWAR_GROUP(12, SWAR_ODD_LOADED) SWAR_GROUP(16, SWAR_ODD_SHIFTED)
+                 "addl $20, %%ebp\n\t"
                  "jnz 2b\n\t"
                  "addl $320, %%esi\n\t"
                  "decl (%%esp)\n\t"
