@@ -102,6 +102,37 @@ __attribute__((target("avx2"))) void put_chunks(const enlargement& plan, const s
 }
 #endif
 
+// blend() of four blended columns a step, from their factors; returns how
+// many it did, a multiple of four.
+__attribute__((target("avx2"))) std::size_t blend_four_columns(const enlargement& plan, const std::uint32_t* source_line,
+                                                               std::uint32_t* out)
+{
+    const __m256i rounding = _mm256_set1_epi16(0x80);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const std::size_t count = plan.blended_columns.size() / 4 * 4;
+    for (std::size_t i = 0; i < count; i += 4) {
+        const enlarged_run* c = plan.blended_columns.data() + i;
+        const std::uint16_t* f = plan.blended_factors.data() + 8 * i;
+        // Columns 0 and 1 in the halves of one register, 2 and 3 in the other:
+        // in each half a pixel's channels times 256 - weight, then the next one's times weight.
+        const __m128i pairs_01 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source_line + c[0].sample.first)),
+                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source_line + c[1].sample.first)));
+        const __m128i pairs_23 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source_line + c[2].sample.first)),
+                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source_line + c[3].sample.first)));
+        const __m256i low = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(pairs_01), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f)));
+        const __m256i high = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(pairs_23), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + 16)));
+        const __m256i sum_low = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(low, _mm256_srli_si256(low, 8)), rounding), 8);
+        const __m256i sum_high = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(high, _mm256_srli_si256(high, 8)), rounding), 8);
+        const __m256i colours = _mm256_or_si256(_mm256_packus_epi16(sum_low, sum_high), opaque);
+        const __m128i first = _mm256_castsi256_si128(colours), second = _mm256_extracti128_si256(colours, 1);
+        out[c[0].start] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(first));
+        out[c[1].start] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(second));
+        out[c[2].start] = static_cast<std::uint32_t>(_mm_extract_epi32(first, 2));
+        out[c[3].start] = static_cast<std::uint32_t>(_mm_extract_epi32(second, 2));
+    }
+    return count;
+}
+
 // The solid columns, eight a step where the plan has chunks, otherwise one
 // store of eight pixels a run; then the blended columns: no branch that
 // depends on the picture's size in the inner loops. The blended columns are
@@ -119,6 +150,10 @@ void enlarge_line(const enlargement& plan, const std::uint32_t* source_line, std
             put_eight(out + run.start, colour);
         }
     std::size_t i = 0;
+#if defined(ENLARGE_HAS_AVX2)
+    if (!plan.chunk_first.empty())
+        i = blend_four_columns(plan, source_line, out);
+#endif
     const std::size_t count = plan.blended_columns.size();
 #if defined(__SSE2__)
     for (; i + 2 <= count; i += 2) {
@@ -246,6 +281,11 @@ void plan_chunks(enlargement& plan)
             plan.chunk_picks.push_back(static_cast<std::uint32_t>(pick));
         }
         plan.chunk_first.push_back(static_cast<std::uint16_t>(first));
+    }
+    plan.blended_factors.clear();
+    for (const enlarged_run& column : plan.blended_columns) {
+        const auto weight = column.sample.weight, keep = static_cast<std::uint16_t>(256 - weight);
+        plan.blended_factors.insert(plan.blended_factors.end(), {keep, keep, keep, keep, weight, weight, weight, weight});
     }
 #endif
 }

@@ -34,6 +34,9 @@ struct enlargement {
     // in one step, instead of the solid runs. Empty elsewhere.
     std::vector<std::uint16_t> chunk_first;
     std::vector<std::uint32_t> chunk_picks;
+    // With chunks, blended column i's factors as 16-bit lanes at 8i:
+    // 256 - weight four times, then weight four times.
+    std::vector<std::uint16_t> blended_factors;
 };
 
 // Prepares the tables for a picture of width x height (each at least 1).
