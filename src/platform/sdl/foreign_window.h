@@ -1,5 +1,7 @@
 // A window that another program owns, a screensaver's, drawn into as SDL's
-// foreign window. SDL takes its size once; these make it follow.
+// foreign window. SDL takes its size once; these make it follow. One
+// definition per system: foreign_window.cpp (X11, or nothing where there is
+// none), foreign_window_windows.cpp.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +12,15 @@
 // none to be had (no X server, or no X11 in this build).
 std::uint64_t root_window_id();
 
+// What SDL is to draw in for the foreign window id: that window, or on
+// Windows a window of the intro's own inside it; null where there is no such
+// window.
+void* window_to_draw_in(std::uint64_t id);
+
 // Asks the window system to tell SDL when the foreign window changes size or
 // is exposed, and nothing else: its keys and buttons stay its owner's.
 void follow_foreign_window(SDL_Window* window);
+
+// False once the foreign window is gone. Under X11 the loss is an error that
+// ends the process (lost_display.h), and this is always true.
+bool foreign_window_remains(SDL_Window* window);

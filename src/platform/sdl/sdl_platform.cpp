@@ -33,6 +33,7 @@
 #include "host/palette.h"
 #include "keys.h"
 #include "lost_display.h"
+#include "saver_input.h"
 #include "window_surface.h"
 
 namespace {
@@ -45,6 +46,7 @@ struct sdl_window {
     std::uint64_t ticks_per_second;
     frame_deadline deadline;
     bool character_waiting;
+    saver_input saver; // as intro.scr /s
 };
 
 intro_options settings;
@@ -141,7 +143,10 @@ SDL_Window* make_window(bool with_gl)
         if (id == 0 && (id = root_window_id()) == 0)
             fail("cannot draw in the root window", "there is no X display");
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, with_gl ? "1" : "0");
-        SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+        void* inside = window_to_draw_in(id);
+        if (inside == nullptr)
+            fail("cannot draw in the window", "there is no window of that id");
+        SDL_Window* window = SDL_CreateWindowFrom(inside);
         if (window != nullptr)
             follow_foreign_window(window);
         return window;
@@ -246,6 +251,8 @@ void handle_event(const SDL_Event& event)
     // In another program's window that program decides when the intro ends,
     // by a signal: keys are its own.
     const bool keys_count = settings.place != intro_place::foreign_window;
+    if (settings.saver == intro_saver::full_screen && saver_input_ends(video.saver, event))
+        video.character_waiting = true;
     switch (event.type) {
     case SDL_QUIT: // the last window closed, or SIGINT or SIGTERM
         video.character_waiting = true;
@@ -301,6 +308,12 @@ bool key_waiting()
     SDL_Event event;
     if (hung_up != 0)
         video.character_waiting = true;
+    // The settings' window closes its preview by destroying the window.
+    if (settings.place == intro_place::foreign_window && !foreign_window_remains(video.window)) {
+        if (settings.saver != intro_saver::preview)
+            fail("lost the window", "another program destroyed it");
+        video.character_waiting = true;
+    }
     while (!video.character_waiting && SDL_PollEvent(&event) != 0)
         handle_event(event);
     return video.character_waiting;
