@@ -190,19 +190,27 @@ class SaverUnderWine(IntroTestCase):
         finally:
             stop(saver.process)
 
-    def test_any_key_or_button_ends_it(self):
+    def test_any_key_a_button_or_another_window_ends_it(self):
+        """Shift alone, a key, a click, and another program's window that
+        takes the focus."""
         h = self.harness
         ended = []
         for what, action in (("Shift alone", ["key", "Shift_L"]), ("the key a", ["key", "a"]),
-                             ("a click", ["click", "1"])):
+                             ("a click", ["click", "1"]), ("another program's window", None)):
             saver = h.start(args=["/s"])
+            host = None
             try:
                 h.window_of(saver)
-                run(["xdotool", *action], h.env)
+                if action is None:
+                    host = Host(h)
+                else:
+                    run(["xdotool", *action], h.env)
                 h.check_ends_cleanly(saver, what)
                 ended.append(what)
             finally:
                 stop(saver.process)
+                if host is not None:
+                    host.close()
         self.detail("ended by " + ", ".join(ended))
 
     def test_settings_and_mistakes_are_message_boxes(self):
