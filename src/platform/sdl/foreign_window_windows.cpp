@@ -2,8 +2,8 @@
 // window gives a screen saver for its preview. The documented way to draw in
 // it is a child window of the saver's own inside it: SDL draws in that one as
 // in a window of its own process. Wine shows no child window that a process
-// puts into another process's window, whether drawn with GDI, Direct3D or
-// OpenGL, so there SDL draws in the foreign window itself, which works as
+// puts into another process's window, whether drawn with GDI or Direct3D,
+// so there SDL draws in the foreign window itself, which works as
 // long as nothing needs its messages: SDL cannot hook a window of another
 // process. Either way the window's end is seen by asking Windows each frame.
 #include "foreign_window.h"

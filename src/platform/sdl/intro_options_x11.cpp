@@ -12,4 +12,4 @@ const char* const intro_foreign_window_help =
     "                   Where XSCREENSAVER_WINDOW is set, the intro draws into that window\n"
     "  -root, --root    in the root window (or XSCREENSAVER_WINDOW's), as a screensaver\n";
 
-const char* const intro_no_root_window = "";
+const char* const intro_no_root_window = ""; // there is one here

@@ -11,7 +11,9 @@
 //   present_frame     the frame drawn through them, where the window shows,
 //                     then a wait for the next 1/70.086 s (host/frame_clock.h)
 //   key_waiting       SDL's events read until a key that gives a character
-//                     (keys.h), a close or a signal
+//                     (keys.h), a close or a signal; as the screen saver,
+//                     until the user comes back (saver_input.h); in a
+//                     foreign window, also until it goes (foreign_window.h)
 //   read_key          that one taken, waiting for it if need be
 //   rom_font          the program's font (host/rom_font.cpp)
 #include "sdl_platform.h"
