@@ -200,7 +200,10 @@ void open_window()
     // high-DPI screen Windows would otherwise enlarge the picture, blurred.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     const bool drivers_ours = choose_video_drivers();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    const int held = hold_library_messages();
+    const int started = SDL_Init(SDL_INIT_VIDEO);
+    release_library_messages(held);
+    if (started != 0) {
         if (drivers_ours && settings.place == intro_place::foreign_window)
             fail_without_x11();
         if (drivers_ours)
