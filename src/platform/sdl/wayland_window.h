@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "enlarge.h"
-#include "letterbox.h"
+#include "host/letterbox.h"
 
 struct wl_buffer;
 struct wl_callback;
