@@ -210,7 +210,6 @@ void check_display_exists()
 // rasteriser, the window that was made for it serves the software path as well.
 void open_window()
 {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // the window surface is the window's own pixels
     // On Windows, the screen's own pixels: under a scaling setting for a
     // high-DPI screen Windows would otherwise enlarge the picture, blurred.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
@@ -225,6 +224,10 @@ void open_window()
             fail("cannot open a window", "no display found");
         fail_to_start("cannot start SDL");
     }
+    // The window surface is the window's own pixels; on Wayland, which has
+    // none (wayland_window.h), SDL's texture stands in where it must.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     end_on_lost_display(SDL_GetCurrentVideoDriver());
 #ifdef SIGHUP
     std::signal(SIGHUP, note_hangup); // a closed terminal ends it as SIGTERM does
