@@ -175,6 +175,16 @@ void avx2_worst_case(benchmark::State& state)
     }
     filter<avx2_every_guess_wrong>(state);
 }
+
+// The browser build's fast form, here in its SSE4.1 source.
+void sse41_filter(benchmark::State& state)
+{
+    if (!smear_decay_sse41_supported()) {
+        state.SkipWithError("no SSE4.1 on this processor");
+        return;
+    }
+    filter<smear_decay_sse41>(state);
+}
 #endif
 
 // The floor of a serial pass: 63,360 steps of one shift and one addition,
@@ -322,6 +332,7 @@ BENCHMARK(filter<smear_decay_swar>)->Name("filter/swar")->Unit(benchmark::kMicro
 #if defined(SMEAR_DECAY_HAS_AVX2)
 BENCHMARK(avx2_filter)->Name("filter/avx2")->Unit(benchmark::kMicrosecond);
 BENCHMARK(avx2_worst_case)->Name("filter/avx2_every_guess_wrong")->Unit(benchmark::kMicrosecond);
+BENCHMARK(sse41_filter)->Name("filter/sse41")->Unit(benchmark::kMicrosecond);
 #endif
 BENCHMARK(filter<smear_decay>)->Name("filter/chosen")->Unit(benchmark::kMicrosecond);
 BENCHMARK(dependence_chain)->Name("chain/shift_add_63360_steps")->Unit(benchmark::kMicrosecond);

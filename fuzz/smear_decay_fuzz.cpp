@@ -32,6 +32,11 @@ void avx2_every_guess_wrong(std::uint8_t* buffer)
 {
     smear_decay_avx2_checked(buffer, true);
 }
+
+void sse41_every_guess_wrong(std::uint8_t* buffer)
+{
+    smear_decay_sse41_checked(buffer, true);
+}
 #endif
 
 // Every form checked against smear_decay_plain; runs_here says whether this
@@ -48,6 +53,8 @@ constexpr filter_form forms[] = {
 #if defined(SMEAR_DECAY_HAS_AVX2)
     {"avx2", smear_decay_avx2, smear_decay_avx2_supported},
     {"avx2 every guess wrong", avx2_every_guess_wrong, smear_decay_avx2_supported},
+    {"sse41", smear_decay_sse41, smear_decay_sse41_supported},
+    {"sse41 every guess wrong", sse41_every_guess_wrong, smear_decay_sse41_supported},
 #endif
 };
 

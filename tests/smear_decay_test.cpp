@@ -13,8 +13,13 @@ namespace {
 struct filter_form {
     const char* name;
     void (*pass)(std::uint8_t*);
-    bool needs_avx2;
+    bool (*runs_here)(); // whether this processor has what the form needs
 };
+
+bool everywhere()
+{
+    return true;
+}
 
 #if defined(SMEAR_DECAY_HAS_AVX2)
 // Every chunk enters its columns from a wrong byte, so every one is repaired.
@@ -22,16 +27,23 @@ void avx2_every_guess_wrong(std::uint8_t* buffer)
 {
     smear_decay_avx2_checked(buffer, true);
 }
+
+void sse41_every_guess_wrong(std::uint8_t* buffer)
+{
+    smear_decay_sse41_checked(buffer, true);
+}
 #endif
 
 const filter_form forms[] = {
-    {"chosen", smear_decay, false},
-    {"plain", smear_decay_plain, false},
-    {"serial", smear_decay_serial, false},
-    {"swar", smear_decay_swar, false},
+    {"chosen", smear_decay, everywhere},
+    {"plain", smear_decay_plain, everywhere},
+    {"serial", smear_decay_serial, everywhere},
+    {"swar", smear_decay_swar, everywhere},
 #if defined(SMEAR_DECAY_HAS_AVX2)
-    {"avx2", smear_decay_avx2, true},
-    {"avx2_every_guess_wrong", avx2_every_guess_wrong, true},
+    {"avx2", smear_decay_avx2, smear_decay_avx2_supported},
+    {"avx2_every_guess_wrong", avx2_every_guess_wrong, smear_decay_avx2_supported},
+    {"sse41", smear_decay_sse41, smear_decay_sse41_supported},
+    {"sse41_every_guess_wrong", sse41_every_guess_wrong, smear_decay_sse41_supported},
 #endif
 };
 
@@ -44,10 +56,8 @@ class SmearDecay : public ::testing::TestWithParam<filter_form> {
 protected:
     void SetUp() override
     {
-#if defined(SMEAR_DECAY_HAS_AVX2)
-        if (GetParam().needs_avx2 && !smear_decay_avx2_supported())
-            GTEST_SKIP() << "this processor has no AVX2";
-#endif
+        if (!GetParam().runs_here())
+            GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " form";
     }
 
     void pass(frame& f) const { GetParam().pass(f.data()); }
@@ -245,10 +255,8 @@ TEST_P(SmearDecayFromStart, EveryFormMatchesTheModelPassByPass)
     for (const filter_form& form : forms) {
         if (form.pass == smear_decay)
             continue;
-#if defined(SMEAR_DECAY_HAS_AVX2)
-        if (form.needs_avx2 && !smear_decay_avx2_supported())
+        if (!form.runs_here())
             continue;
-#endif
         followers.emplace_back(&form, expected);
     }
     for (int n = 1; n <= 3000; ++n) {
@@ -270,17 +278,37 @@ INSTANTIATE_TEST_SUITE_P(Starts, SmearDecayFromStart, ::testing::ValuesIn(compar
                          });
 
 #if defined(SMEAR_DECAY_HAS_AVX2)
+// The forms that guess and repair, with their bookkeeping exposed. Both run
+// the same lanes and chunks, so the same counts hold for both.
+struct guessing_form {
+    const char* name;
+    int (*checked)(std::uint8_t*, bool);
+    bool (*runs_here)();
+};
+
+const guessing_form guessing_forms[] = {
+    {"avx2", smear_decay_avx2_checked, smear_decay_avx2_supported},
+    {"sse41", smear_decay_sse41_checked, smear_decay_sse41_supported},
+};
+
+class SmearDecayGuesses : public ::testing::TestWithParam<guessing_form> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().runs_here())
+            GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " form";
+    }
+};
+
 // The comparisons above only prove the repair when it runs: these make sure
 // it does, on the starts built for it and on every chunk of the forced mode.
-TEST(SmearDecayAvx2, BuiltStartsDefeatTheGuesses)
+TEST_P(SmearDecayGuesses, BuiltStartsDefeatTheGuesses)
 {
-    if (!smear_decay_avx2_supported())
-        GTEST_SKIP() << "this processor has no AVX2";
     for (auto& [name, f] : comparison_starts()) {
         const bool built = name == "low-contrast-160" || name == "uniform-160" || name == "stripes-40-64";
         long repaired = 0;
         for (int n = 0; n < 30; ++n)
-            repaired += smear_decay_avx2_checked(f.data(), false);
+            repaired += GetParam().checked(f.data(), false);
         // Of 30 x 2,970 guessed chunks: the built starts repair over 1,300,
         // the others about 40.
         if (built)
@@ -290,19 +318,20 @@ TEST(SmearDecayAvx2, BuiltStartsDefeatTheGuesses)
     }
 }
 
-TEST(SmearDecayAvx2, WrongGuessesSendEveryChunkToTheRepair)
+TEST_P(SmearDecayGuesses, WrongGuessesSendEveryChunkToTheRepair)
 {
-    if (!smear_decay_avx2_supported())
-        GTEST_SKIP() << "this processor has no AVX2";
     // 15 guessed chunks in each of 198 rows. A chunk escapes only where
     // the repair of the chunk before it moved the true byte onto its wrong
     // entry byte, which happens in flat regions where the two differ by one.
     const int chunks = 15 * 198;
     for (auto& [name, f] : comparison_starts()) {
         for (int n = 0; n < 20; ++n)
-            EXPECT_GT(smear_decay_avx2_checked(f.data(), true), chunks * 9 / 10) << name << " pass " << n;
+            EXPECT_GT(GetParam().checked(f.data(), true), chunks * 9 / 10) << name << " pass " << n;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, SmearDecayGuesses, ::testing::ValuesIn(guessing_forms),
+                         [](const ::testing::TestParamInfo<guessing_form>& form) { return std::string(form.param.name); });
 #endif
 
 } // namespace
