@@ -182,7 +182,7 @@ SSE41 __attribute__((noinline)) int pass_row(lane_rows& rows, int b, std::uint8_
 {
     const int above = 1 - b;
     load_lanes(rows, b, row + frame_width);
-    for (int t = warm_up; t < steps - 1; ++t)
+    UNROLL for (int t = warm_up; t < steps - 1; ++t)
         store16(rows.addend[b][t], addend_of(widen(below_step(rows, b, t)), widen(below_step(rows, above, t + 1)),
                                              load16(rows.state[above][t])));
     // Past a lane's last step the right neighbour is the next lane's first
@@ -191,11 +191,11 @@ SSE41 __attribute__((noinline)) int pass_row(lane_rows& rows, int b, std::uint8_
             addend_of(widen(below_step(rows, b, steps - 1)),
                       widen(_mm_alignr_epi8(below_step(rows, b, warm_up), below_step(rows, above, warm_up), 1)),
                       load16(rows.state[above][steps - 1])));
-    for (int t = 0; t < warm_up; ++t)
+    UNROLL for (int t = 0; t < warm_up; ++t)
         store16(rows.addend[b][t], rotate_up_from(load16(rows.addend[b][t + chunk]), load16(rows.addend[above][t + chunk])));
 
     lanes16 state = load16(rows.start);
-    for (int t = 0; t < warm_up - 1; ++t) {
+    UNROLL for (int t = 0; t < warm_up - 1; ++t) {
         state = step(state, rows.addend[b][t]);
         store16(rows.state[b][t], state);
     }
@@ -204,7 +204,7 @@ SSE41 __attribute__((noinline)) int pass_row(lane_rows& rows, int b, std::uint8_
     state = {_mm_xor_si128(state.lo, flip.lo), _mm_xor_si128(state.hi, flip.hi)};
     store16(rows.state[b][warm_up - 1], state);
     const lanes16 entry = state;
-    for (int t = warm_up; t < steps; ++t) {
+    UNROLL for (int t = warm_up; t < steps; ++t) {
         state = step(state, rows.addend[b][t]);
         store16(rows.state[b][t], state);
     }
