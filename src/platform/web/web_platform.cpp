@@ -1,6 +1,6 @@
 // The five platform operations on a web page. The frame is turned into RGBA
 // through the palette here and handed, through page.js, to the page's script
-// in index.html, which enlarges it onto a canvas. A page must never block, so present_frame gives
+// (screen.js), which enlarges it onto a canvas. A page must never block, so present_frame gives
 // the browser its turn by waiting for animation frames: Asyncify unwinds the
 // frame loop to the browser there and rewinds it on the next animation frame,
 // which leaves the core's loop as it is on every platform.
@@ -24,7 +24,7 @@ void page_set_mode(int graphics);
 void page_show_frame(const std::uint32_t* pixels, int number); // 320x200, RGBA bytes in memory order; the loop's frame number
 int page_keys_waiting();
 void page_take_key();
-void page_wait_for_animation_frame(); // unwinds to the browser until its next animation frame
+void page_wait_for_animation_frame(void* room, int size); // unwinds to the browser until its next animation frame, main's state in room
 }
 
 namespace {
@@ -36,6 +36,7 @@ std::uint32_t pixels[frame_size];
 frame_deadline deadline;
 bool pacing_started = false;
 int frames_presented = 0;
+alignas(8) unsigned char unwind_room[4096]; // where Asyncify keeps main's state while the browser has its turn
 
 std::uint64_t ticks_now()
 {
@@ -74,7 +75,7 @@ void present_frame(const std::uint8_t* frame)
     frame_to_argb(frame, colours, pixels); // any table of four-byte pixels: here RGBA
     page_show_frame(pixels, number);
     do
-        page_wait_for_animation_frame();
+        page_wait_for_animation_frame(unwind_room, sizeof unwind_room);
     while (ticks_until_due(deadline, ticks_now(), ticks_per_second) > 0);
 }
 
