@@ -18,9 +18,9 @@
 #include "capture_options.h"
 #include "capture_writers.h"
 #include "child_process.h"
+#include "host/palette.h"
 #include "image_readers.h"
 #include "model.h"
-#include "palette.h"
 #include "ramp_palette.h"
 
 namespace fs = std::filesystem;

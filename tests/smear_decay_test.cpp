@@ -2,62 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include "core/render/render.h"
+#include "core/render/smear_decay_form_table.h"
 #include "filter_starts.h"
 #include "model.h"
-#include "render.h"
-#include "smear_decay_forms.h"
 
-namespace {
-
-// Every form of the pass goes through every test below.
-struct filter_form {
-    const char* name;
-    void (*pass)(std::uint8_t*);
-    bool (*runs_here)(); // whether this processor has what the form needs
-};
-
-bool everywhere()
-{
-    return true;
-}
-
-#if defined(SMEAR_DECAY_HAS_AVX2)
-// Every chunk enters its columns from a wrong byte, so every one is repaired.
-void avx2_every_guess_wrong(std::uint8_t* buffer)
-{
-    smear_decay_avx2_checked(buffer, true);
-}
-
-void sse41_every_guess_wrong(std::uint8_t* buffer)
-{
-    smear_decay_sse41_checked(buffer, true);
-}
-#endif
-
-const filter_form forms[] = {
-    {"chosen", smear_decay, everywhere},
-    {"plain", smear_decay_plain, everywhere},
-    {"serial", smear_decay_serial, everywhere},
-    {"swar", smear_decay_swar, everywhere},
-#if defined(SMEAR_DECAY_HAS_AVX2)
-    {"avx2", smear_decay_avx2, smear_decay_avx2_supported},
-    {"avx2_every_guess_wrong", avx2_every_guess_wrong, smear_decay_avx2_supported},
-    {"sse41", smear_decay_sse41, smear_decay_sse41_supported},
-    {"sse41_every_guess_wrong", sse41_every_guess_wrong, smear_decay_sse41_supported},
-#endif
-};
-
-void PrintTo(const filter_form& form, std::ostream* out)
+// GoogleTest's name for a form, where it looks for one: beside the type.
+void PrintTo(const smear_decay_form& form, std::ostream* out)
 {
     *out << form.name;
 }
+
+namespace {
+
+// Every form of the pass goes through every test below: the one smear_decay()
+// takes, the plain one and the table's.
+using filter_form = smear_decay_form;
+
+std::vector<filter_form> all_forms()
+{
+    std::vector<filter_form> forms = {{"chosen", smear_decay, smear_decay_runs_everywhere},
+                                      {"plain", smear_decay_plain, smear_decay_runs_everywhere}};
+    forms.insert(forms.end(), std::begin(smear_decay_forms), std::end(smear_decay_forms));
+    return forms;
+}
+
+const std::vector<filter_form> forms = all_forms();
+
 
 class SmearDecay : public ::testing::TestWithParam<filter_form> {
 protected:
     void SetUp() override
     {
         if (!GetParam().runs_here())
-            GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " form";
+            GTEST_SKIP() << "this processor cannot run this form";
     }
 
     void pass(frame& f) const { GetParam().pass(f.data()); }
@@ -286,6 +264,11 @@ struct guessing_form {
     bool (*runs_here)();
 };
 
+void PrintTo(const guessing_form& form, std::ostream* out)
+{
+    *out << form.name;
+}
+
 const guessing_form guessing_forms[] = {
     {"avx2", smear_decay_avx2_checked, smear_decay_avx2_supported},
     {"sse41", smear_decay_sse41_checked, smear_decay_sse41_supported},
@@ -296,7 +279,7 @@ protected:
     void SetUp() override
     {
         if (!GetParam().runs_here())
-            GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " form";
+            GTEST_SKIP() << "this processor cannot run this form";
     }
 };
 

@@ -23,23 +23,10 @@ constexpr const char* help_body =
     "  --scale K      repeat every pixel K times across and down, K = 1 to 4 (default 1)\n"
     "  --scale aspect repeat every pixel 5 times across and 6 down: 1600x1200, 4:3\n"
     "  -o PATH        where to write; '-' is standard output (gif and raw only).\n"
-    "                 Default: intro.gif, intro-00000.png and on, standard output for raw\n"
-    "  -h, --help     show this and stop\n"
-    "  --version      show the version and stop\n";
+    "                 Default: intro.gif, intro-00000.png and on, standard output for raw\n";
+constexpr std::size_t help_column = 17; // where the descriptions above start
 
 capture_parse_result failure(std::string message) { return parse_failure<capture_options>(std::move(message)); }
-
-std::string read_help(capture_options& options, std::string_view, std::string_view)
-{
-    options.help = true;
-    return {};
-}
-
-std::string read_version(capture_options& options, std::string_view, std::string_view)
-{
-    options.version = true;
-    return {};
-}
 
 // --frames and --skip: a count of frames from low to capture_max_frames.
 std::string read_count(const char* name, std::int64_t low, std::string_view value, std::int64_t& count)
@@ -107,9 +94,6 @@ std::string read_path(capture_options& options, std::string_view name, std::stri
 
 // Every option under each of its names.
 constexpr option_rule<capture_options> option_rules[] = {
-    {"-h", option_value::none, read_help},
-    {"--help", option_value::none, read_help},
-    {"--version", option_value::none, read_version},
     {"--frames", option_value::required, read_frames},
     {"--skip", option_value::required, read_skip},
     {"--format", option_value::required, read_format},
@@ -122,11 +106,15 @@ constexpr option_rule<capture_options> option_rules[] = {
 
 const char* capture_usage() { return usage_line; }
 
-const char* capture_version() { return "intro-capture " INTRO_VERSION "\n"; }
+const char* capture_version()
+{
+    static const std::string version = version_text("intro-capture");
+    return version.c_str();
+}
 
 const char* capture_help()
 {
-    static const std::string help = std::string(usage_line) + "\n" + help_body;
+    static const std::string help = help_text(usage_line, help_body, help_column);
     return help.c_str();
 }
 
@@ -135,7 +123,7 @@ capture_parse_result parse_capture_options(int argc, const char* const* argv)
     capture_parse_result result;
     capture_options& options = result.options;
 
-    if (std::string error = read_options(argc, argv, option_rules, options); !error.empty())
+    if (std::string error = read_options(argc, argv, option_rules, options, options); !error.empty())
         return failure(std::move(error));
 
     if (options.path.empty()) {

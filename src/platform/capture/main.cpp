@@ -4,11 +4,12 @@
 
 #include <unistd.h>
 
-#include "capture.h"
 #include "capture_options.h"
+#include "capture_platform.h"
 #include "capture_writers.h"
-#include "intro.h"
+#include "core/scene/intro.h"
 #include "output_file.h"
+#include "terminal.h"
 
 int main(int argc, char** argv)
 {

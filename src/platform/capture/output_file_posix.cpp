@@ -12,6 +12,7 @@
 
 #include "output_file.h"
 #include "output_file_system.h"
+#include "terminal.h"
 
 namespace {
 

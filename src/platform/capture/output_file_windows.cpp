@@ -16,6 +16,7 @@
 
 #include "output_file.h"
 #include "output_file_system.h"
+#include "terminal.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "capture_writers.h"
+#include "core/platform.h"
 #include "output_file.h"
 #include "output_file_system.h"
-#include "platform.h"
 
 namespace {
 

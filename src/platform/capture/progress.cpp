@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "output_file.h"
+#include "terminal.h"
 
 namespace {
 

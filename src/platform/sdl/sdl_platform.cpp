@@ -5,6 +5,15 @@
 // graphics card from the 320x200 frame alone (gpu_picture.h). Frames are paced
 // at the original display's refresh; SDL's key, window and quit events stand
 // in for the keyboard.
+//
+//   set_display_mode  0x13 opens the window, full-screen or not; 0x03 closes it
+//   load_palette      the levels become ARGB words (host/palette.h)
+//   present_frame     the frame drawn through them, where the window shows,
+//                     then a wait for the next 1/70.086 s (host/frame_clock.h)
+//   key_waiting       SDL's events read until a key that gives a character
+//                     (keys.h), a close or a signal
+//   read_key          that one taken, waiting for it if need be
+//   rom_font          the program's font (host/rom_font.cpp)
 #include "sdl_platform.h"
 
 #include <SDL.h>
@@ -16,14 +25,14 @@
 #include <string>
 
 #include "console.h"
+#include "core/platform.h"
 #include "foreign_window.h"
-#include "frame_clock.h"
 #include "gpu_picture.h"
+#include "host/frame_clock.h"
+#include "host/letterbox.h"
+#include "host/palette.h"
 #include "keys.h"
-#include "letterbox.h"
 #include "lost_display.h"
-#include "palette.h"
-#include "platform.h"
 #include "window_surface.h"
 
 namespace {

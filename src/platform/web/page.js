@@ -21,6 +21,11 @@ mergeInto(LibraryManager.library, {
   page_take_key: function () {
     if (Module.page.keys > 0) Module.page.keys--;
   },
+  page_set_character_keys: function (codes) {
+    var text = ''; // ASCII names: the small runtime has no UTF8ToString
+    for (var at = codes; HEAPU8[at]; ++at) text += String.fromCharCode(HEAPU8[at]);
+    Module.page.setCharacterKeys(text.split(' '));
+  },
   // Asyncify's own protocol, which the small runtime lacks: the first call
   // unwinds main into room (its header, then size - 8 bytes for main's
   // locals) and returns to the browser; on the next animation frame main is

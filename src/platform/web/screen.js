@@ -128,13 +128,15 @@ function placeHint() {
   ['left', 'top', 'width', 'height'].forEach(function (side, i) { hint.style[side] = band[i] + 'px'; });
 }
 
-// A key that types something ends the intro, and so do Esc, the function,
-// cursor and editing keys and the keypad; Shift, Ctrl, Alt, Meta, the lock
-// keys, the menu key, Print Screen and Pause alone do not. After the end,
-// Enter plays it again.
-var characterKeys = /^(Key[A-Z]|Digit[0-9]|Numpad([0-9]|Decimal|Divide|Multiply|Subtract|Add|Enter|Equal|Comma)|F([1-9]|1[0-9]|2[0-4])|Arrow(Up|Down|Left|Right)|Minus|Equal|Bracket(Left|Right)|Backslash|Semicolon|Quote|Backquote|Comma|Period|Slash|Space|Enter|Escape|Backspace|Tab|Insert|Delete|Home|End|PageUp|PageDown|Intl(Backslash|Ro|Yen))$/;
+// The keys that end the intro, as the program's key rule names them
+// (page.setCharacterKeys): those that type something, and Esc, the
+// function, cursor and editing keys and the keypad; not Shift, Ctrl, Alt,
+// Meta, the lock keys, the menu key, Print Screen or Pause alone. After the
+// end, Enter plays it again.
+var characterKeys = new Set();
+page.setCharacterKeys = function (codes) { characterKeys = new Set(codes); };
 function givesCharacter(event) {
-  if (event.code && event.code !== 'Unidentified') return characterKeys.test(event.code);
+  if (event.code && event.code !== 'Unidentified') return characterKeys.has(event.code);
   // A key without a known position counts if it types one character.
   return typeof event.key === 'string' && Array.from(event.key).length === 1;
 }
