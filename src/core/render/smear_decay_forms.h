@@ -56,5 +56,5 @@ int smear_decay_sse41_checked(std::uint8_t* buffer, bool wrong_guesses);
 #if defined(__wasm__)
 // The SIMD module's scratch rows, in bytes: the program that calls it owns
 // them, since the module has no memory of its own.
-inline constexpr int smear_decay_simd_scratch = 5696;
+inline constexpr int smear_decay_simd_scratch = 5056;
 #endif

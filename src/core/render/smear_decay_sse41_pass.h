@@ -1,8 +1,10 @@
 // The AVX2 form's method (smear_decay_avx2_pass.h, where it is explained) in
 // 128-bit SSE4.1 instructions: the same sixteen lanes of 16-bit states, each
 // 256-bit vector of that form held as two halves, lanes 0 to 7 and 8 to 15.
-// The AVX2 form's byte transposes work within 128-bit halves, so here they
-// are two transposes of 16 rows of 16 bytes. On x86-64 it is a form of its
+// Where the AVX2 form moves all 32 steps of each lane through its
+// transposes, this one moves only the 20 own columns that are read or
+// written: 16 through a transpose of 16 rows of 16 bytes, 4 through a
+// smaller shuffle. On x86-64 it is a form of its
 // own; built to WebAssembly with emscripten's SSE headers (-msimd128
 // -msse4.1), which turn these instructions into SIMD128 ones, it is the
 // browser's fast form, in a module of its own beside the program (an engine
@@ -19,6 +21,8 @@
 #pragma once
 
 #include <smmintrin.h>
+
+#include <cstring>
 
 #include "core/platform.h"
 
@@ -41,10 +45,10 @@ static_assert(chunk * lanes == frame_width && steps == 32);
 // As in the AVX2 form: per row, in lane order, lane k, step t is column
 // chunk * k - warm_up + t; two of each, chosen by row parity b.
 struct lane_rows {
-    __m128i below[2][2][16]; // the old row below: step t of every lane at [b][t / 16][t % 16]
+    __m128i below[2][chunk]; // the old row below, own columns only: step t of every lane at [b][t - warm_up]
     alignas(16) std::uint16_t addend[2][steps][lanes];
     alignas(16) std::uint16_t state[2][steps][lanes];
-    __m128i packed[2][16]; // the new bytes on their way back to the row
+    __m128i packed[16]; // the new bytes on their way back to the row
     alignas(16) std::uint16_t start[lanes]; // the next row's starting states
     alignas(16) std::uint16_t flip[lanes];  // xored into the entry states: the wrong guesses
 };
@@ -64,7 +68,7 @@ SSE41_INLINE void store16(std::uint16_t* p, lanes16 v)
 }
 SSE41_INLINE lanes16 widen(__m128i bytes) { return {_mm_cvtepu8_epi16(bytes), _mm_unpackhi_epi8(bytes, _mm_setzero_si128())}; }
 SSE41_INLINE lanes16 add(lanes16 a, lanes16 b) { return {_mm_add_epi16(a.lo, b.lo), _mm_add_epi16(a.hi, b.hi)}; }
-SSE41_INLINE __m128i below_step(const lane_rows& rows, int b, int t) { return rows.below[b][t / 16][t % 16]; }
+SSE41_INLINE __m128i below_step(const lane_rows& rows, int b, int t) { return rows.below[b][t - warm_up]; }
 
 // Lane k takes lane k - 1 of v; lane 0 takes lane 15 of before.
 SSE41_INLINE lanes16 rotate_up_from(lanes16 v, lanes16 before)
@@ -100,47 +104,70 @@ SSE41 __attribute__((noinline)) void transpose_16x16(__m128i* r)
     }
 }
 
-// The 32 bytes from column chunk * k - warm_up of a row, for every lane k.
-SSE41_INLINE void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
+// Byte j of 16 vectors, j = 0 to 3, becomes vector j, its byte k from
+// vector k: the last four columns of the lanes' chunks into lane order.
+SSE41_INLINE void gather_4x16(const __m128i* v, __m128i* out)
 {
-    for (int k = 0; k < lanes; ++k) {
-        rows.below[b][0][k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + chunk * k - warm_up));
-        rows.below[b][1][k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + chunk * k - warm_up + 16));
-    }
-    transpose_16x16(rows.below[b][0]);
-    transpose_16x16(rows.below[b][1]);
+    __m128i a[8], b[4];
+    UNROLL for (int m = 0; m < 8; ++m)
+        a[m] = _mm_unpacklo_epi8(v[2 * m], v[2 * m + 1]);
+    UNROLL for (int g = 0; g < 4; ++g)
+        b[g] = _mm_unpacklo_epi16(a[2 * g], a[2 * g + 1]);
+    const __m128i c0 = _mm_unpacklo_epi32(b[0], b[1]), c1 = _mm_unpackhi_epi32(b[0], b[1]);
+    const __m128i c2 = _mm_unpacklo_epi32(b[2], b[3]), c3 = _mm_unpackhi_epi32(b[2], b[3]);
+    out[0] = _mm_unpacklo_epi64(c0, c2);
+    out[1] = _mm_unpackhi_epi64(c0, c2);
+    out[2] = _mm_unpacklo_epi64(c1, c3);
+    out[3] = _mm_unpackhi_epi64(c1, c3);
 }
 
-// Writes the top bytes of the states back to the row, from the last lane to
-// the first, as the AVX2 form does; lane 0's warm-up lies in the row above
-// and is not stored.
+// A lane's own columns are the 20 from chunk * k, steps warm_up to 31: the
+// warm-up columns' lower and right neighbours are never used, since their
+// addends are taken from the lane before. 16 of them go through a
+// transpose, the last 4 through gather_4x16.
+SSE41_INLINE void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
+{
+    __m128i last[lanes];
+    UNROLL for (int k = 0; k < lanes; ++k) {
+        rows.below[b][k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + chunk * k));
+        int four;
+        std::memcpy(&four, row + chunk * k + 16, 4);
+        last[k] = _mm_cvtsi32_si128(four);
+    }
+    transpose_16x16(rows.below[b]);
+    gather_4x16(last, &rows.below[b][16]);
+}
+
+// Writes the top bytes of the states of the lanes' own steps back to the
+// row: each lane's 20 columns as 16 bytes and 4.
 SSE41_INLINE void store_lanes(lane_rows& rows, int b, std::uint8_t* row)
 {
-    // packed[0][t]: lanes 0 to 7 at step t, then at step t + 16; packed[1][t]
-    // the same for lanes 8 to 15.
-    __m128i(&low)[16] = rows.packed[0];
-    __m128i(&high)[16] = rows.packed[1];
+    __m128i(&bytes)[16] = rows.packed;
     for (int t = 0; t < 16; ++t) {
-        const lanes16 early = load16(rows.state[b][t]), late = load16(rows.state[b][t + 16]);
-        low[t] = _mm_packus_epi16(_mm_srli_epi16(early.lo, 8), _mm_srli_epi16(late.lo, 8));
-        high[t] = _mm_packus_epi16(_mm_srli_epi16(early.hi, 8), _mm_srli_epi16(late.hi, 8));
+        const lanes16 state = load16(rows.state[b][warm_up + t]);
+        bytes[t] = _mm_packus_epi16(_mm_srli_epi16(state.lo, 8), _mm_srli_epi16(state.hi, 8));
     }
-    transpose_16x16(low);
-    transpose_16x16(high);
-    // low[l] is lane l's steps 0 to 15, low[l + 8] its steps 16 to 31; high the same for lane l + 8.
-    for (int k = lanes - 1; k >= 8; --k) {
-        std::uint8_t* const at = row + chunk * k - warm_up;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), high[k - 8]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), high[k]);
+    transpose_16x16(bytes);
+    for (int k = 0; k < lanes; ++k)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + chunk * k), bytes[k]);
+    // Steps 28 to 31, four bytes a lane.
+    __m128i last[4];
+    UNROLL for (int t = 0; t < 4; ++t) {
+        const lanes16 state = load16(rows.state[b][warm_up + 16 + t]);
+        last[t] = _mm_packus_epi16(_mm_srli_epi16(state.lo, 8), _mm_srli_epi16(state.hi, 8));
     }
-    for (int k = 7; k >= 1; --k) {
-        std::uint8_t* const at = row + chunk * k - warm_up;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), low[k]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), low[k + 8]);
+    const __m128i u0 = _mm_unpacklo_epi8(last[0], last[1]), u1 = _mm_unpackhi_epi8(last[0], last[1]);
+    const __m128i u2 = _mm_unpacklo_epi8(last[2], last[3]), u3 = _mm_unpackhi_epi8(last[2], last[3]);
+    const __m128i w[4] = {_mm_unpacklo_epi16(u0, u2), _mm_unpackhi_epi16(u0, u2), _mm_unpacklo_epi16(u1, u3),
+                          _mm_unpackhi_epi16(u1, u3)}; // lanes 4i to 4i + 3, four bytes each
+    for (int i = 0; i < 4; ++i) {
+        const int four[4] = {_mm_cvtsi128_si32(w[i]), _mm_extract_epi32(w[i], 1), _mm_extract_epi32(w[i], 2),
+                             _mm_extract_epi32(w[i], 3)};
+        std::memcpy(row + chunk * 4 * i + 16, &four[0], 4);
+        std::memcpy(row + chunk * (4 * i + 1) + 16, &four[1], 4);
+        std::memcpy(row + chunk * (4 * i + 2) + 16, &four[2], 4);
+        std::memcpy(row + chunk * (4 * i + 3) + 16, &four[3], 4);
     }
-    // Lane 0's own steps 12 to 31 are columns 0 to 19: two stores that overlap.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_alignr_epi8(low[8], low[0], warm_up));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 16 - warm_up), low[8]);
 }
 
 // Recomputes, in lane order, every chunk whose entry byte is not the true one.
