@@ -212,7 +212,7 @@ function replay() {
   start();
 }
 var serial = /[?&]filter=serial(&|$)/.test(location.search) || !WebAssembly.validate(simd);
-(serial ? Promise.resolve(null) : WebAssembly.compile(simd)).then(function (form) {
+(serial ? Promise.resolve(null) : WebAssembly.compile(simd)).catch(function () { return null; }).then(function (form) {
   simdForm = form;
   document.documentElement.dataset.filter = form ? 'simd' : 'serial';
   start();
