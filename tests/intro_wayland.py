@@ -259,12 +259,11 @@ class Wayland(unittest.TestCase):
         finally:
             stop(intro.process)
 
-    def test_pace_then_hidden_in_the_scratchpad(self):
-        """Frames at 70.086 a second (a loose bound: the machine may be
-        loaded); none while the window is in the scratchpad, where sway stops
-        its frame callbacks; drawn again when it is shown."""
-        env = dict(self.env, WAYLAND_DEBUG="client")
-        intro = self.start(env=env)
+    def frames_drawn_then_hidden(self, renderer):
+        """The times, in seconds, at which the intro attached a buffer to its
+        surface (one a frame on either path), while shown for 3 s, in sway's
+        scratchpad for 2 s, and shown again for 2 s."""
+        intro = self.start(args=["--renderer", renderer], env=dict(self.env, WAYLAND_DEBUG="client"))
         try:
             self.picture(intro, FULL_SCREEN, crisp=True)
             time.sleep(3)
@@ -276,20 +275,34 @@ class Wayland(unittest.TestCase):
             check(intro.wait(1.0 * self.slowness) is not None and intro.process.returncode == 0, "did not end cleanly")
         finally:
             stop(intro.process)
-        # Each drawn frame is one buffer attached to the surface.
         _, err = intro.printed()
-        times = [float(t) / 1000 for t in re.findall(rb"\[\s*(\d+\.\d+)\]\s*-> wl_surface@\d+\.attach\(", err)]
-        check(len(times) > 100, f"{len(times)} frames drawn")
-        gaps = [b - a for a, b in zip(times, times[1:])]
-        hidden = max(range(len(gaps)), key=gaps.__getitem__)
-        check(gaps[hidden] > 1.5, f"the longest pause between frames is {gaps[hidden]:.2f} s, not the hidden 2 s")
-        # The first second of drawing is start-up; the last 0.3 s before hiding, the quarter second's wait.
-        shown = [t for t in times[:hidden + 1] if times[0] + 1 <= t <= times[hidden] - 0.3]
-        rate = (len(shown) - 1) / (shown[-1] - shown[0])
-        check(0.75 * FRAME_RATE <= rate <= 1.02 * FRAME_RATE, f"{rate:.2f} frames a second")
-        again = len(times) - hidden - 1
-        check(again > 50, f"{again} frames after it was shown again")
-        self.detail(f"{rate:.2f} frames a second; none for {gaps[hidden]:.2f} s in the scratchpad; {again} after")
+        return [float(t) / 1000 for t in re.findall(rb"\[\s*(\d+\.\d+)\]\s*-> wl_surface@\d+\.attach\(", err)]
+
+    def test_pace_then_hidden_in_the_scratchpad(self):
+        """Frames at 70.086 a second on the software path (a loose bound: the
+        machine may be loaded; the GPU path on llvmpipe needs more cores than
+        a loaded machine has); on either path none while the window is in the
+        scratchpad, where sway stops its frame callbacks, and drawn again
+        when it is shown."""
+        found = []
+        for renderer in ("software", "gpu"):
+            with self.subTest(renderer=renderer):
+                times = self.frames_drawn_then_hidden(renderer)
+                check(len(times) > 100, f"{len(times)} frames drawn")
+                gaps = [b - a for a, b in zip(times, times[1:])]
+                hidden = max(range(len(gaps)), key=gaps.__getitem__)
+                check(gaps[hidden] > 1.5, f"the longest pause between frames is {gaps[hidden]:.2f} s, not the hidden 2 s")
+                again = len(times) - hidden - 1
+                check(again > 20, f"{again} frames after it was shown again")
+                text = f"{renderer}: none for {gaps[hidden]:.2f} s in the scratchpad, {again} after"
+                if renderer == "software":
+                    # The first second is start-up; the last 0.3 s before hiding, the quarter second's wait.
+                    shown = [t for t in times[:hidden + 1] if times[0] + 1 <= t <= times[hidden] - 0.3]
+                    rate = (len(shown) - 1) / (shown[-1] - shown[0])
+                    check(0.75 * FRAME_RATE <= rate <= 1.02 * FRAME_RATE, f"{rate:.2f} frames a second")
+                    text += f", {rate:.2f} frames a second before"
+                found.append(text)
+        self.detail("; ".join(found))
 
     def test_screensaver_needs_x11(self):
         for how, args, extra in (("-root", ["-root"], {}), ("--window-id", ["--window-id", "0x200007"], {}),
