@@ -299,7 +299,8 @@ class Wayland(unittest.TestCase):
                     # The first second is start-up; the last 0.3 s before hiding, the quarter second's wait.
                     shown = [t for t in times[:hidden + 1] if times[0] + 1 <= t <= times[hidden] - 0.3]
                     rate = (len(shown) - 1) / (shown[-1] - shown[0])
-                    check(0.75 * FRAME_RATE <= rate <= 1.02 * FRAME_RATE, f"{rate:.2f} frames a second")
+                    # Slower builds (sanitizers, unoptimised) may not keep up on a loaded machine.
+                    check(0.75 * FRAME_RATE / self.slowness <= rate <= 1.02 * FRAME_RATE, f"{rate:.2f} frames a second")
                     text += f", {rate:.2f} frames a second before"
                 found.append(text)
         self.detail("; ".join(found))
