@@ -12,9 +12,12 @@
 // none to be had (no X server, or no X11 in this build).
 std::uint64_t root_window_id();
 
+// Whether the X display (on Windows, the desktop) has a window of this id;
+// true where that cannot be asked (no X11 in this build), for SDL to find out.
+bool foreign_window_exists(std::uint64_t id);
+
 // What SDL is to draw in for the foreign window id: that window, or on
-// Windows a window of the intro's own inside it; null where there is no such
-// window.
+// Windows a window of the intro's own inside it.
 void* window_to_draw_in(std::uint64_t id);
 
 // Asks the window system to tell SDL when the foreign window changes size or

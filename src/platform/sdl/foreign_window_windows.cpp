@@ -54,11 +54,11 @@ HWND make_child(HWND owner)
 
 std::uint64_t root_window_id() { return 0; }
 
+bool foreign_window_exists(std::uint64_t id) { return IsWindow(handle_of(id)) != 0; }
+
 void* window_to_draw_in(std::uint64_t id)
 {
     const HWND owner = handle_of(id);
-    if (IsWindow(owner) == 0)
-        return nullptr;
     if (own_child == nullptr && child_windows_show())
         own_child = make_child(owner);
     return own_child != nullptr ? own_child : owner;
