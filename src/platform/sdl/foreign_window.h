@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// SDL's video driver for windows of other programs: "x11", or on Windows "windows".
+const char* foreign_window_driver();
+
 // The root window of the default screen of the X display, or 0 where there is
 // none to be had (no X server, or no X11 in this build).
 std::uint64_t root_window_id();

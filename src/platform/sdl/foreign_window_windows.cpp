@@ -52,6 +52,8 @@ HWND make_child(HWND owner)
 
 } // namespace
 
+const char* foreign_window_driver() { return "windows"; }
+
 std::uint64_t root_window_id() { return 0; }
 
 bool foreign_window_exists(std::uint64_t id) { return IsWindow(handle_of(id)) != 0; }

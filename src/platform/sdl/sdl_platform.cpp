@@ -105,14 +105,14 @@ bool is_set(const char* variable)
 // before SDL moves on. Where WAYLAND_DISPLAY is set, Wayland comes first: SDL
 // would take X11 first, through the compositor's X server, which knows only
 // the desktop's scaled size, so the picture would be enlarged once more by the
-// compositor. A window of another program is X11's alone. False where the
-// user named the drivers.
+// compositor. A window of another program is X11's alone, or on Windows
+// Windows' own (foreign_window.h). False where the user named the drivers.
 bool choose_video_drivers()
 {
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
         return false;
     if (settings.place == intro_place::foreign_window) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, foreign_window_driver());
         return true;
     }
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
