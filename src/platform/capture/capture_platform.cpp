@@ -61,7 +61,9 @@ capture_outcome capture_result()
         outcome.message = "not enough memory for the frame buffer";
     } else if (failure != 0) {
         outcome.status = 1;
-        outcome.message = "cannot write " + (failed_path == "-" ? std::string("standard output") : failed_path) + ": " +
+        outcome.message = writer->failure_message();
+        if (outcome.message.empty())
+            outcome.message = "cannot write " + (failed_path == "-" ? std::string("standard output") : failed_path) + ": " +
                           std::strerror(failure);
     }
     return outcome;
@@ -71,7 +73,7 @@ void set_display_mode(std::uint8_t mode)
 {
     if (mode == graphics_mode) {
         started = true;
-        check(writer->open(settings.path, settings.frames, settings.scale));
+        check(writer->open(settings));
         opened = failure == 0;
     } else if (mode == text_mode) {
         if (progress_wanted)
