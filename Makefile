@@ -1,14 +1,20 @@
 BUILD ?= build
+# Every build folder lies in BUILD: the native build is BUILD itself.
+WEB_BUILD = $(BUILD)/web
+WINDOWS_BUILD = $(BUILD)/windows
+WINDOWS_DEPS = $(BUILD)/windows-deps
+FUZZ_BUILD = $(BUILD)/libfuzzer
+BENCH_BUILD = $(BUILD)/bench
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= 6
 FUZZ_TARGETS = draw_fuzz smear_decay_fuzz capture_options_fuzz
-# The cross builds (browser, Windows) are tested once by `make test`;
-# CROSS=0 leaves them out, as the sanitizer build in CI does.
+# The cross builds (browser, Windows) and the package are tested once by
+# `make test`; CROSS=0 leaves them out, as the sanitizer build in CI does.
 CROSS ?= 1
-CROSS_TESTS =
+CROSS_TESTS = web-test windows-test package-test
 # Make's own lines about entering and leaving the build's folders say nothing.
 MAKEFLAGS += --no-print-directory
 
@@ -16,10 +22,18 @@ MAKEFLAGS += --no-print-directory
 
 all: build
 
-deps:
-	@scripts/install-deps.sh
+# The Debian packages that the build and its tests need, installed where
+# missing (scripts/install-deps.sh), checked once for each build folder and
+# group: the stamp BUILD/deps/GROUP is remade when the list changes.
+DEPS = $(BUILD)/deps
+$(DEPS)/%: scripts/install-deps.sh
+	@scripts/install-deps.sh $(filter-out base,$*)
+	@mkdir -p $(@D) && touch $@
 
-build: deps
+.PRECIOUS: $(DEPS)/%
+deps: $(DEPS)/base
+
+build: $(DEPS)/base
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -28,7 +42,7 @@ test: build
 	@scripts/install-deps.sh test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CROSS),1)
-	$(if $(strip $(CROSS_TESTS)),$(MAKE) $(CROSS_TESTS))
+	$(MAKE) $(CROSS_TESTS)
 endif
 
 run: build
@@ -43,7 +57,7 @@ uninstall:
 	@scripts/install-tree.sh uninstall $(BUILD)/installed.txt
 
 # INTRO.COM for DOS, in $(BUILD)/dos/; dos-run shows it in a DOSBox window.
-dos: deps
+dos: $(DEPS)/base
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target intro_com
 
@@ -57,16 +71,15 @@ dos-bench: dos
 	cmake --build $(BUILD) -j $(JOBS) --target intro_serial_com benchrun_com
 	scripts/dos-bench.sh $(BUILD) $(DOS_BENCH_CYCLES)
 
-fuzz-build:
-	@scripts/install-deps.sh fuzz
-	cmake -S . -B build/libfuzzer -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON
-	cmake --build build/libfuzzer -j $(JOBS) --target $(FUZZ_TARGETS)
+fuzz-build: $(DEPS)/fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 
 # Each fuzz target for FUZZ_RUNS executions, shared among FUZZ_JOBS jobs,
 # starting from its committed corpus; what it finds new goes to
-# build/libfuzzer/found/, faults to build/libfuzzer/ (scripts/fuzz-run.sh).
+# $(FUZZ_BUILD)/found/, faults to $(FUZZ_BUILD)/ (scripts/fuzz-run.sh).
 fuzz: fuzz-build
-	@for t in $(FUZZ_TARGETS); do scripts/fuzz-run.sh $$t $(FUZZ_RUNS) $(FUZZ_JOBS) || exit 1; done
+	@for t in $(FUZZ_TARGETS); do scripts/fuzz-run.sh $$t $(FUZZ_RUNS) $(FUZZ_JOBS) $(FUZZ_BUILD) || exit 1; done
 
 # How the committed corpora are refreshed: each one, with what `make fuzz`
 # found added, shrunk by libFuzzer's -merge=1 to the smallest set of inputs
@@ -77,36 +90,32 @@ fuzz: fuzz-build
 # fuzz/corpus afterwards.
 fuzz-merge: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
-	  merged=build/libfuzzer/merged/$$t && rm -rf $$merged && mkdir -p $$merged build/libfuzzer/found/$$t && \
+	  merged=$(FUZZ_BUILD)/merged/$$t && rm -rf $$merged && mkdir -p $$merged $(FUZZ_BUILD)/found/$$t && \
 	  for f in fuzz/corpus/$$t/seed-* fuzz/corpus/$$t/fault-*; do [ ! -e "$$f" ] || cp "$$f" $$merged/; done && \
-	  build/libfuzzer/fuzz/$$t -merge=1 -use_counters=0 $$merged fuzz/corpus/$$t build/libfuzzer/found/$$t && \
+	  $(FUZZ_BUILD)/fuzz/$$t -merge=1 -use_counters=0 $$merged fuzz/corpus/$$t $(FUZZ_BUILD)/found/$$t && \
 	  rm -rf fuzz/corpus/$$t && cp -r $$merged fuzz/corpus/$$t || exit 1; \
 	done
 
 # Benchmarks in a build of their own, as the program is built (RelWithDebInfo).
 # The machine is shared, so every benchmark is repeated and the medians count.
 BENCH_REPETITIONS ?= 10
-bench:
-	@scripts/install-deps.sh bench
-	cmake -S . -B $(BUILD)/bench -DINTRO_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD)/bench -j $(JOBS) --target intro_bench
+bench: $(DEPS)/bench
+	cmake -S . -B $(BENCH_BUILD) -DINTRO_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target intro_bench
 	@echo "bench: the DEBUG warning below is about Debian's build of libbenchmark, not ours: the timed loop is its header's, inlined here at -O2, and its library runs once per batch, outside the clock, so the figures hold"
-	$(BUILD)/bench/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
+	$(BENCH_BUILD)/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
-# The intro on a web page: build/web/ holds index.html and what it loads,
+# The intro on a web page: $(WEB_BUILD) holds index.html and what it loads,
 # built with Debian's emscripten (cmake/emscripten.cmake); web-run serves it on
 # 127.0.0.1 until Ctrl-C. web-test runs the browser build's tests (under node
 # and in headless Chromium) against the native build $(BUILD) of the same run;
 # web-bench times the wasm frame and filter under node against the native ones.
-WEB_BUILD = build/web
 WEB_PORT ?= 8000
 WEB_ENV = NODE_PATH=/usr/share/nodejs # emcc's optimiser needs node's system modules
-CROSS_TESTS += web-test
 .PHONY: web web-run web-test web-bench
 
-web:
-	@scripts/install-deps.sh web
+web: $(DEPS)/web
 	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake \
 		-DINTRO_NATIVE_BUILD=$(abspath $(BUILD)) $(filter -DINTRO_WERROR%,$(CMAKE_FLAGS))
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
@@ -125,18 +134,16 @@ web-bench: build web
 	scripts/web-bench.sh $(BUILD)/tests/web/core_probe $(WEB_BUILD)/tests/web/core_probe.js
 
 # Windows: intro.exe, intro-capture.exe and a zip of them for Windows users,
-# cross-built with mingw-w64 in build/windows, on libraries built from
+# cross-built with mingw-w64 in $(WINDOWS_BUILD), on libraries built from
 # Debian's sources (scripts/windows-deps.sh, cached outside the tree).
 # windows-test runs their tests under Wine, some against the host build.
-WINDOWS_BUILD = build/windows
 WINE_PREFIX = $(WINDOWS_BUILD)/wine
-CROSS_TESTS += windows-test
 .PHONY: windows windows-configure windows-test
 
 windows-configure:
-	JOBS=$(JOBS) scripts/windows-deps.sh build/windows-deps
+	JOBS=$(JOBS) scripts/windows-deps.sh $(WINDOWS_DEPS)
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-		-DINTRO_WINDOWS_DEPS=$(CURDIR)/build/windows-deps -DINTRO_HOST_BUILD=$(abspath $(BUILD)) -DINTRO_WERROR=ON
+		-DINTRO_WINDOWS_DEPS=$(abspath $(WINDOWS_DEPS)) -DINTRO_HOST_BUILD=$(abspath $(BUILD)) -DINTRO_WERROR=ON
 
 windows: windows-configure
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target intro intro-capture windows_zip
@@ -151,15 +158,12 @@ windows-test: windows-configure build
 
 # The Debian package $(BUILD)/intro_VERSION_ARCH.deb (cmake/Package.cmake);
 # package-test checks it with lintian, then as root installs and removes it.
-CROSS_TESTS += package-test
 .PHONY: package package-test
 
-package: build
-	@scripts/install-deps.sh package
+package: build $(DEPS)/package
 	cmake --build $(BUILD) --target deb
 
-package-test: package
-	@scripts/install-deps.sh package-test
+package-test: package $(DEPS)/package-test
 	tests/package/package_test.sh $(BUILD)/intro_*.deb
 
 clean:

@@ -16,12 +16,12 @@
 
 #include <unistd.h>
 
-#include "palette.h"
-#include "platform.h"
+#include "core/platform.h"
+#include "core/render/render.h"
+#include "core/render/smear_decay_form_table.h"
+#include "core/scene/scene.h"
+#include "host/palette.h"
 #include "ramp_palette.h"
-#include "render.h"
-#include "scene.h"
-#include "smear_decay_forms.h"
 
 namespace {
 
@@ -142,40 +142,41 @@ void filter(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * pass_bytes);
 }
 
-#if defined(SMEAR_DECAY_HAS_AVX2)
-void avx2_filter(benchmark::State& state)
+// A form of the table; for the AVX2 pass, how many of its chunks a pass
+// repairs on this buffer as well.
+void table_filter(benchmark::State& state, const smear_decay_form& form)
 {
-    if (!smear_decay_avx2_supported()) {
-        state.SkipWithError("no AVX2 on this processor");
+    if (!form.runs_here()) {
+        state.SkipWithError("this processor cannot run this form");
         return;
     }
+#if defined(SMEAR_DECAY_HAS_AVX2)
+    if (form.pass == smear_decay_avx2) {
+        frame f = warm_buffer();
+        long repaired = 0;
+        const int sample = 200;
+        for (int n = 0; n < sample; ++n)
+            repaired += smear_decay_avx2_checked(f.data(), false);
+        state.counters["repaired/pass"] = static_cast<double>(repaired) / sample;
+    }
+#endif
     frame f = warm_buffer();
-    long repaired = 0;
-    const int sample = 200;
-    for (int n = 0; n < sample; ++n)
-        repaired += smear_decay_avx2_checked(f.data(), false);
     for (auto _ : state) {
-        smear_decay_avx2(f.data());
+        form.pass(f.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * pass_bytes);
-    state.counters["repaired/pass"] = static_cast<double>(repaired) / sample;
 }
 
-void avx2_every_guess_wrong(std::uint8_t* buffer)
+// Registered here, between the plain form and the chosen one, in the order
+// of the table.
+bool register_table_filters()
 {
-    smear_decay_avx2_checked(buffer, true);
+    for (const smear_decay_form& form : smear_decay_forms)
+        benchmark::RegisterBenchmark(("filter/" + std::string(form.name)).c_str(), table_filter, form)
+            ->Unit(benchmark::kMicrosecond);
+    return true;
 }
-
-void avx2_worst_case(benchmark::State& state)
-{
-    if (!smear_decay_avx2_supported()) {
-        state.SkipWithError("no AVX2 on this processor");
-        return;
-    }
-    filter<avx2_every_guess_wrong>(state);
-}
-#endif
 
 // The floor of a serial pass: 63,360 steps of one shift and one addition,
 // each on the result of the one before, and nothing else.
@@ -317,12 +318,7 @@ private:
 } // namespace
 
 BENCHMARK(filter<smear_decay_plain>)->Name("filter/plain")->Unit(benchmark::kMicrosecond);
-BENCHMARK(filter<smear_decay_serial>)->Name("filter/serial")->Unit(benchmark::kMicrosecond);
-BENCHMARK(filter<smear_decay_swar>)->Name("filter/swar")->Unit(benchmark::kMicrosecond);
-#if defined(SMEAR_DECAY_HAS_AVX2)
-BENCHMARK(avx2_filter)->Name("filter/avx2")->Unit(benchmark::kMicrosecond);
-BENCHMARK(avx2_worst_case)->Name("filter/avx2_every_guess_wrong")->Unit(benchmark::kMicrosecond);
-#endif
+[[maybe_unused]] const bool table_filters_registered = register_table_filters();
 BENCHMARK(filter<smear_decay>)->Name("filter/chosen")->Unit(benchmark::kMicrosecond);
 BENCHMARK(dependence_chain)->Name("chain/shift_add_63360_steps")->Unit(benchmark::kMicrosecond);
 BENCHMARK(text)->Name("text/scene_lines")->Unit(benchmark::kMicrosecond);

@@ -6,12 +6,19 @@
 # unless ANY_INSTRUCTIONS is given, hold only instructions that a 386 with a
 # 387 has. PLATFORM names a target whose properties say what every program of
 # the platform is built with (src/platform/dos sets them on dos_platform):
-#   DOS_LOADER       the real-mode loader, nasm source, that the module follows
-#   DOS_LINK_SCRIPT  the module's linker script
-#   DOS_CXX_FLAGS    the module's compiler flags
-#   DOS_CXX_DEPENDS  files the flags bring in (a forced header)
-#   DOS_CHECK        the module check, called as check-dos-module.sh is
+#   DOS_LOADER         the real-mode loader, nasm source, that the module follows
+#   DOS_LOADER_DEFINES what the loader is assembled with (NAME=VALUE ...)
+#   DOS_LINK_SCRIPT    the module's linker script
+#   DOS_CXX_FLAGS      the module's compiler flags
+#   DOS_CXX_DEPENDS    files the flags bring in (a forced header)
+#   DOS_CHECK          the module check, called as check-dos-module.sh is
+#   DOS_SOURCES        the platform's own sources, which a program lists
 # The target gets the property DOS_PROGRAM, FILE.COM's path.
+#
+# dos_compile(OBJECT SOURCE PLATFORM platform [DEFINES ...] [COMMENT text])
+# compiles one source as the platform's modules are compiled: the one rule
+# for the modules and for the 32-bit host programs built from the same
+# objects (tests/dos).
 
 find_program(NASM nasm REQUIRED)
 find_program(DOS_CXX g++ REQUIRED)
@@ -19,12 +26,33 @@ find_program(DOS_LD ld REQUIRED)
 find_program(DOS_OBJCOPY objcopy REQUIRED)
 find_program(DOS_OBJDUMP objdump REQUIRED)
 
+function(dos_compile object source)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "PLATFORM;COMMENT" "DEFINES")
+  get_target_property(flags ${arg_PLATFORM} DOS_CXX_FLAGS)
+  get_target_property(depends ${arg_PLATFORM} DOS_CXX_DEPENDS)
+  get_filename_component(source ${source} ABSOLUTE)
+  if(NOT arg_COMMENT)
+    get_filename_component(arg_COMMENT ${source} NAME)
+  endif()
+  set(defines)
+  foreach(d IN LISTS arg_DEFINES)
+    list(APPEND defines -D${d})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${object}
+    COMMAND ${DOS_CXX} ${flags} ${defines} -MD -MF ${object}.d -c ${source} -o ${object}
+    DEPENDS ${source} ${depends}
+    DEPFILE ${object}.d
+    COMMENT "${arg_COMMENT}"
+    VERBATIM)
+endfunction()
+
 function(add_dos_program target file)
   cmake_parse_arguments(PARSE_ARGV 2 arg "ANY_INSTRUCTIONS" "PLATFORM;FOLDER" "SOURCES;DEFINES")
   if(NOT arg_PLATFORM)
     message(FATAL_ERROR "add_dos_program(${target}): no PLATFORM")
   endif()
-  foreach(setting DOS_LOADER DOS_LINK_SCRIPT DOS_CXX_FLAGS DOS_CXX_DEPENDS DOS_CHECK)
+  foreach(setting DOS_LOADER DOS_LOADER_DEFINES DOS_LINK_SCRIPT DOS_CHECK)
     get_target_property(${setting} ${arg_PLATFORM} ${setting})
   endforeach()
   set(ld_flags -m elf_i386 -T ${DOS_LINK_SCRIPT} --gc-sections --no-warn-rwx-segments)
@@ -34,23 +62,12 @@ function(add_dos_program target file)
   set(output ${arg_FOLDER}/${file})
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}.module)
   file(MAKE_DIRECTORY ${folder})
-  set(defines)
-  foreach(d IN LISTS arg_DEFINES)
-    list(APPEND defines -D${d})
-  endforeach()
 
   set(objects)
   foreach(source IN LISTS arg_SOURCES)
-    get_filename_component(source ${source} ABSOLUTE)
     get_filename_component(name ${source} NAME_WE)
     set(object ${folder}/${name}.o)
-    add_custom_command(
-      OUTPUT ${object}
-      COMMAND ${DOS_CXX} ${DOS_CXX_FLAGS} ${defines} -MD -MF ${object}.d -c ${source} -o ${object}
-      DEPENDS ${source} ${DOS_CXX_DEPENDS}
-      DEPFILE ${object}.d
-      COMMENT "${file}: ${name}.cpp"
-      VERBATIM)
+    dos_compile(${object} ${source} PLATFORM ${arg_PLATFORM} DEFINES ${arg_DEFINES} COMMENT "${file}: ${name}.cpp")
     list(APPEND objects ${object})
   endforeach()
 
@@ -73,9 +90,13 @@ function(add_dos_program target file)
     COMMENT "${file}: link the module and check it"
     VERBATIM)
 
+  set(loader_defines)
+  foreach(d IN LISTS DOS_LOADER_DEFINES)
+    list(APPEND loader_defines -D${d})
+  endforeach()
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${NASM} -f bin -w+all "-DMODULE=\"${folder}/module.bin\"" -o ${output} ${DOS_LOADER}
+    COMMAND ${NASM} -f bin -w+all ${loader_defines} "-DMODULE=\"${folder}/module.bin\"" -o ${output} ${DOS_LOADER}
     DEPENDS ${DOS_LOADER} ${folder}/module.bin
     COMMENT "${file}: the loader and the module"
     VERBATIM)

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/render/render.h"
 #include "fuzz_support.h"
 #include "model.h"
-#include "render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

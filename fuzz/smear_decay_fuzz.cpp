@@ -15,41 +15,11 @@
 //   raw      count (1 byte), that many bytes copied
 #include <cstring>
 
+#include "core/render/render.h"
+#include "core/render/smear_decay_form_table.h"
 #include "fuzz_support.h"
-#include "render.h"
-#include "smear_decay_forms.h"
 
 namespace {
-
-bool everywhere()
-{
-    return true;
-}
-
-#if defined(SMEAR_DECAY_HAS_AVX2)
-// Every chunk enters its columns from a wrong byte, so every one is repaired.
-void avx2_every_guess_wrong(std::uint8_t* buffer)
-{
-    smear_decay_avx2_checked(buffer, true);
-}
-#endif
-
-// Every form checked against smear_decay_plain; runs_here says whether this
-// processor has what it needs.
-struct filter_form {
-    const char* name;
-    void (*pass)(std::uint8_t*);
-    bool (*runs_here)();
-};
-
-constexpr filter_form forms[] = {
-    {"serial", smear_decay_serial, everywhere},
-    {"swar", smear_decay_swar, everywhere},
-#if defined(SMEAR_DECAY_HAS_AVX2)
-    {"avx2", smear_decay_avx2, smear_decay_avx2_supported},
-    {"avx2 every guess wrong", avx2_every_guess_wrong, smear_decay_avx2_supported},
-#endif
-};
 
 // Repeats out[0..period) to out[0..count), doubling what is written.
 void repeat(std::uint8_t* out, std::size_t period, std::size_t count)
@@ -123,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         smear_decay_plain(expected);
 
     static guarded_frame guarded;
-    for (const filter_form& form : forms) {
+    for (const smear_decay_form& form : smear_decay_forms) {
         if (!form.runs_here())
             continue;
         std::uint8_t* buffer = guard_frame(guarded);

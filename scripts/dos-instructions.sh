@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Instructions a frame of the DOS module, by part, with the filter's SWAR form
-# that INTRO.COM takes and with the serial one (INTRO_FILTER_SERIAL).
+# that INTRO.COM takes and with the serial one (bench/dos/serial_filter.cpp).
 # DOSBox's normal core counts about one cycle for each instruction (a string
 # instruction's every repetition included) and cycles= is cycles a
 # millisecond, so 70 frames a second need cycles= of 70 / 1000 times the
 # frame's count. Counted by callgrind in the module's code built as a 32-bit
-# Linux program (tests/dos/frame_instructions.cpp), frames 0 to FRAMES - 1.
+# Linux program (tests/platforms/frame_instructions.cpp), frames 0 to
+# FRAMES - 1. The bottom band's count is the module's memset, which also
+# clears the whole frame once at the start: 32 instructions a frame over
+# 2,000 frames.
 # Usage: scripts/dos-instructions.sh [BUILD_DIR] [FRAMES]   (build, 2000)
 set -euo pipefail
 build=${1:-build} frames=${2:-2000}
@@ -22,9 +25,9 @@ parts() {
         awk '{ n = $1; gsub(",", "", n); $1 = "" }
              /smear_decay|block_addends/ { p["filter"] += n; next }
              /draw_|put_pixel|rom_font|scene_draw/ { p["text"] += n; next }
-             /copy_to_display/ { p["copy"] += n; next }
-             /fill_bottom_band/ { p["band"] += n; next }
-             /main|scene_advance|sin\(/ { p["loop"] += n; next }
+             /present_frame/ { p["copy"] += n; next }
+             /memset/ { p["band"] += n; next }
+             /main|run_intro|key_waiting|scene_advance|sin\(/ { p["loop"] += n; next }
              END { for (k in p) print k, p[k] }'
 }
 

@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # One fuzz target of the libFuzzer build for RUNS executions in all, shared
 # among JOBS libFuzzer jobs side by side, starting from its committed corpus;
-# what they find new goes to build/libfuzzer/found/TARGET, a fault to
-# build/libfuzzer/TARGET-crash-* and the like, their logs to
-# build/libfuzzer/logs/TARGET/. Prints the executions, their rate, the
+# what they find new goes to FUZZ_BUILD/found/TARGET, a fault to
+# FUZZ_BUILD/TARGET-crash-* and the like, their logs to
+# FUZZ_BUILD/logs/TARGET/ (FUZZ_BUILD: build/libfuzzer by default). Prints the executions, their rate, the
 # coverage (cov and ft of libFuzzer's last line, the most of any job), the
 # faults saved (of this run or an earlier one, until they are removed) and the
 # time taken; fails on any fault.
-# Usage: scripts/fuzz-run.sh TARGET RUNS JOBS
+# Usage: scripts/fuzz-run.sh TARGET RUNS JOBS [FUZZ_BUILD]
 set -euo pipefail
 
 target=$1
 runs=$2
 jobs=$3
 top=$(pwd)
-root=$top/build/libfuzzer
+root=$(realpath -m "${4:-build/libfuzzer}")
 program=$root/fuzz/$target
 [[ -x $program ]] || { echo "no fuzz target at $program (make fuzz-build first)" >&2; exit 1; }
 
@@ -38,5 +38,5 @@ for log in "$logs"/fuzz-*.log; do
 done
 faults=$(find "$root" -maxdepth 1 -name "$target-*" | wc -l)
 errors=$(grep -l -E '^==[0-9]+==ERROR|deadly signal' "$logs"/fuzz-*.log | wc -l || true)
-echo "$target: $executed runs in $seconds s ($((executed / (seconds > 0 ? seconds : 1))) a second) by $jobs jobs, cov/ft $cov/$ft, $faults faults saved in build/libfuzzer, $errors jobs failed"
+echo "$target: $executed runs in $seconds s ($((executed / (seconds > 0 ? seconds : 1))) a second) by $jobs jobs, cov/ft $cov/$ft, $faults faults saved in $root, $errors jobs failed"
 [[ $executed -ge $runs && $faults -eq 0 && $errors -eq 0 ]]

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/platform.h"
+#include "core/render/render.h"
 #include "model.h"
-#include "platform.h"
-#include "render.h"
 
 namespace {
 

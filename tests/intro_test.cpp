@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "intro.h"
+#include "core/scene/intro.h"
 #include "ramp_palette.h"
 #include "recording_platform.h"
 

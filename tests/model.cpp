@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/platform.h"
 #include "failure_pictures.h"
-#include "platform.h"
 
 frame blank_frame(std::uint8_t fill)
 {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "palette.h"
+#include <cstring>
+
+#include "host/palette.h"
 
 namespace {
 
@@ -29,6 +31,23 @@ TEST(Palette, FramePixelsComeThroughTheTable)
     frame_to_argb(frame, table, pixels);
     for (int i = 0; i < 64000; ++i)
         ASSERT_EQ(pixels[i], table[frame[i]]) << "pixel " << i;
+}
+
+// The canvas's order: red, green, blue, alpha in memory.
+TEST(Palette, RgbaEntriesHoldRedFirstInMemory)
+{
+    std::uint8_t levels[768];
+    for (int i = 0; i < 768; ++i)
+        levels[i] = static_cast<std::uint8_t>((i * 7) % 64);
+    std::uint32_t table[256];
+    palette_to_rgba(levels, table);
+    for (int i = 0; i < 256; ++i) {
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, &table[i], 4);
+        const std::uint8_t want[4] = {level_to_8bit(levels[3 * i]), level_to_8bit(levels[3 * i + 1]),
+                                      level_to_8bit(levels[3 * i + 2]), 255};
+        ASSERT_EQ(std::memcmp(bytes, want, 4), 0) << "entry " << i;
+    }
 }
 
 TEST(Palette, Rgb24PixelsComeThroughTheTableInRedGreenBlueOrder)

@@ -2,8 +2,8 @@
 // drawing sampled frames against the model on the way.
 #include <gtest/gtest.h>
 
+#include "core/scene/scene.h"
 #include "model.h"
-#include "scene.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/scene/scene.h"
 #include "model.h"
-#include "scene.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "enlarge.h"
 #include "failure_pictures.h"
-#include "frame_clock.h"
+#include "host/frame_clock.h"
+#include "host/letterbox.h"
 #include "keys.h"
-#include "letterbox.h"
 #include "software_rasteriser.h"
 
 namespace {

@@ -2,52 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include "core/render/render.h"
+#include "core/render/smear_decay_form_table.h"
 #include "filter_starts.h"
 #include "model.h"
-#include "render.h"
-#include "smear_decay_forms.h"
 
-namespace {
-
-// Every form of the pass goes through every test below.
-struct filter_form {
-    const char* name;
-    void (*pass)(std::uint8_t*);
-    bool needs_avx2;
-};
-
-#if defined(SMEAR_DECAY_HAS_AVX2)
-// Every chunk enters its columns from a wrong byte, so every one is repaired.
-void avx2_every_guess_wrong(std::uint8_t* buffer)
-{
-    smear_decay_avx2_checked(buffer, true);
-}
-#endif
-
-const filter_form forms[] = {
-    {"chosen", smear_decay, false},
-    {"plain", smear_decay_plain, false},
-    {"serial", smear_decay_serial, false},
-    {"swar", smear_decay_swar, false},
-#if defined(SMEAR_DECAY_HAS_AVX2)
-    {"avx2", smear_decay_avx2, true},
-    {"avx2_every_guess_wrong", avx2_every_guess_wrong, true},
-#endif
-};
-
-void PrintTo(const filter_form& form, std::ostream* out)
+// GoogleTest's name for a form, where it looks for one: beside the type.
+void PrintTo(const smear_decay_form& form, std::ostream* out)
 {
     *out << form.name;
 }
+
+namespace {
+
+// Every form of the pass goes through every test below: the one smear_decay()
+// takes, the plain one and the table's.
+using filter_form = smear_decay_form;
+
+std::vector<filter_form> all_forms()
+{
+    std::vector<filter_form> forms = {{"chosen", smear_decay, smear_decay_runs_everywhere},
+                                      {"plain", smear_decay_plain, smear_decay_runs_everywhere}};
+    forms.insert(forms.end(), std::begin(smear_decay_forms), std::end(smear_decay_forms));
+    return forms;
+}
+
+const std::vector<filter_form> forms = all_forms();
+
 
 class SmearDecay : public ::testing::TestWithParam<filter_form> {
 protected:
     void SetUp() override
     {
-#if defined(SMEAR_DECAY_HAS_AVX2)
-        if (GetParam().needs_avx2 && !smear_decay_avx2_supported())
-            GTEST_SKIP() << "this processor has no AVX2";
-#endif
+        if (!GetParam().runs_here())
+            GTEST_SKIP() << "this processor cannot run this form";
     }
 
     void pass(frame& f) const { GetParam().pass(f.data()); }
@@ -245,10 +233,8 @@ TEST_P(SmearDecayFromStart, EveryFormMatchesTheModelPassByPass)
     for (const filter_form& form : forms) {
         if (form.pass == smear_decay)
             continue;
-#if defined(SMEAR_DECAY_HAS_AVX2)
-        if (form.needs_avx2 && !smear_decay_avx2_supported())
+        if (!form.runs_here())
             continue;
-#endif
         followers.emplace_back(&form, expected);
     }
     for (int n = 1; n <= 3000; ++n) {
@@ -275,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, SmearDecayFromStart, ::testing::ValuesIn(compar
 TEST(SmearDecayAvx2, BuiltStartsDefeatTheGuesses)
 {
     if (!smear_decay_avx2_supported())
-        GTEST_SKIP() << "this processor has no AVX2";
+        GTEST_SKIP() << "this processor cannot run this form";
     for (auto& [name, f] : comparison_starts()) {
         const bool built = name == "low-contrast-160" || name == "uniform-160" || name == "stripes-40-64";
         long repaired = 0;
@@ -293,7 +279,7 @@ TEST(SmearDecayAvx2, BuiltStartsDefeatTheGuesses)
 TEST(SmearDecayAvx2, WrongGuessesSendEveryChunkToTheRepair)
 {
     if (!smear_decay_avx2_supported())
-        GTEST_SKIP() << "this processor has no AVX2";
+        GTEST_SKIP() << "this processor cannot run this form";
     // 15 guessed chunks in each of 198 rows. A chunk escapes only where
     // the repair of the chunk before it moved the true byte onto its wrong
     // entry byte, which happens in flat regions where the two differ by one.

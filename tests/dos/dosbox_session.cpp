@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "render.h"
+#include "core/render/render.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

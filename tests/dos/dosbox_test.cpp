@@ -17,13 +17,13 @@
 #include <cstdint>
 #include <iostream>
 
+#include "core/platform.h"
+#include "core/render/render.h"
+#include "core/scene/intro.h"
 #include "dosbox_session.h"
 #include "failure_pictures.h"
 #include "frame_match.h"
-#include "intro.h"
-#include "platform.h"
 #include "ramp_palette.h"
-#include "render.h"
 
 namespace fs = std::filesystem;
 

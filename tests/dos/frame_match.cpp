@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "render.h"
+#include "core/render/render.h"
 
 namespace {
 

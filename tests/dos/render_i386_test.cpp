@@ -1,6 +1,6 @@
 // The renderer as the DOS module is compiled (its flags: 32-bit code for a
 // 386, the SWAR form's assembly, the text drawn bit by bit), run on the host
-// as a 32-bit program with the host font:
+// as a 32-bit program with the program's font:
 //  - each filter form follows the plain form, compiled alike, pass by pass for
 //    3,000 passes from the GoogleTest suite's starts, and writes nothing
 //    outside the frame;
@@ -10,18 +10,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/render/render.h"
+#include "core/render/smear_decay_form_table.h"
 #include "filter_starts.h"
-#include "render.h"
-#include "smear_decay_forms.h"
 
 namespace {
 
-struct filter_form {
-    const char* name;
-    void (*pass)(std::uint8_t*);
-};
-
-const filter_form forms[] = {{"serial", smear_decay_serial}, {"swar", smear_decay_swar}};
+const auto& forms = smear_decay_forms; // the 386's: serial and SWAR
 
 constexpr int guard = 4096;
 

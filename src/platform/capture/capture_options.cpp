@@ -34,9 +34,8 @@ constexpr const char* help_body =
     "  --ffmpeg PATH  the ffmpeg program to encode video with (default: ffmpeg in PATH)\n"
     "  -o PATH        where to write; '-' is standard output (all but png).\n"
     "                 Default: intro.gif, intro-00000.png and on, intro.mp4 and so on;\n"
-    "                 standard output for raw and y4m\n"
-    "  -h, --help     show this and stop\n"
-    "  --version      show the version and stop\n";
+    "                 standard output for raw and y4m\n";
+constexpr std::size_t help_column = 17; // where the descriptions above start
 
 capture_parse_result failure(std::string message) { return parse_failure<capture_options>(std::move(message)); }
 
@@ -46,18 +45,6 @@ struct reading : capture_options {
     bool format_given = false;
     bool scale_given = false;
 };
-
-std::string read_help(reading& options, std::string_view, std::string_view)
-{
-    options.help = true;
-    return {};
-}
-
-std::string read_version(reading& options, std::string_view, std::string_view)
-{
-    options.version = true;
-    return {};
-}
 
 // --frames and --skip: a count of frames from low to capture_max_frames.
 std::string read_count(const char* name, std::int64_t low, std::string_view value, std::int64_t& count)
@@ -165,9 +152,6 @@ std::string read_ffmpeg(reading& options, std::string_view name, std::string_vie
 
 // Every option under each of its names.
 constexpr option_rule<reading> option_rules[] = {
-    {"-h", option_value::none, read_help},
-    {"--help", option_value::none, read_help},
-    {"--version", option_value::none, read_version},
     {"--frames", option_value::required, read_frames},
     {"--skip", option_value::required, read_skip},
     {"--format", option_value::required, read_format},
@@ -181,11 +165,15 @@ constexpr option_rule<reading> option_rules[] = {
 
 const char* capture_usage() { return usage_line; }
 
-const char* capture_version() { return "intro-capture " INTRO_VERSION "\n"; }
+const char* capture_version()
+{
+    static const std::string version = version_text("intro-capture");
+    return version.c_str();
+}
 
 const char* capture_help()
 {
-    static const std::string help = std::string(usage_line) + "\n" + help_body;
+    static const std::string help = help_text(usage_line, help_body, help_column);
     return help.c_str();
 }
 
@@ -194,7 +182,7 @@ const char* capture_format_noun(capture_format format) { return format_entry(for
 capture_parse_result parse_capture_options(int argc, const char* const* argv)
 {
     reading options;
-    if (std::string error = read_options(argc, argv, option_rules, options); !error.empty())
+    if (std::string error = read_options(argc, argv, option_rules, options, options); !error.empty())
         return failure(std::move(error));
 
     if (!options.format_given && !options.path.empty() && options.path != "-") {

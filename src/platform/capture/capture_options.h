@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "command_line.h"
+#include "host/command_line.h"
 
 // mp4, webm and mkv are encoded by the ffmpeg program (video_writer.cpp).
 enum class capture_format { gif, png, raw, y4m, mp4, webm, mkv };
@@ -23,15 +23,13 @@ struct capture_scale {
 
 inline constexpr std::int64_t capture_max_frames = 10'000'000;
 
-struct capture_options {
+struct capture_options : standard_options {
     std::int64_t frames = 700; // ten seconds of the intro
     std::int64_t skip = 0;
     capture_format format = capture_format::gif;
     capture_scale scale = {1, 1};
     std::string path;          // never empty after parsing; "-" is standard output
     std::string ffmpeg = "ffmpeg"; // the program that encodes video, looked up in PATH without a slash
-    bool help = false;
-    bool version = false;
 };
 
 using capture_parse_result = parse_result<capture_options>;

@@ -6,8 +6,8 @@
 #include <gif_lib.h>
 
 #include "capture_writers.h"
+#include "core/platform.h"
 #include "output_file.h"
-#include "platform.h"
 
 namespace {
 

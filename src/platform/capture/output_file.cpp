@@ -1,4 +1,5 @@
 #include "output_file.h"
+#include "terminal.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -35,14 +35,10 @@ void output_abandon(output_file& file);
 // Windows, Ctrl-C and Ctrl-Break end it with the status they give.
 void remove_temporary_file_on_signal();
 
-// Whether fd is a terminal: on Windows a console, which NUL is not, though
-// the C library's isatty() says so of every character device.
-bool is_terminal(int fd);
+// Makes the folder path, one level, as mkdir does: 0, or the errno value
+// (EEXIST where something of that name is there already).
+int make_folder(const std::string& path);
 
 // What a path names, for names that are made from it.
 enum class path_kind { absent, regular_file, folder, other };
 path_kind path_kind_of(const std::string& path);
-
-// Columns of the terminal at fd: its own width, else the COLUMNS variable's,
-// else 80.
-int terminal_width(int fd);

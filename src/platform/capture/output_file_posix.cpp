@@ -13,6 +13,7 @@
 
 #include "output_file.h"
 #include "output_file_system.h"
+#include "terminal.h"
 
 namespace {
 
@@ -78,6 +79,11 @@ path_kind path_kind_of(const std::string& path)
     if (S_ISREG(existing.st_mode))
         return path_kind::regular_file;
     return S_ISDIR(existing.st_mode) ? path_kind::folder : path_kind::other;
+}
+
+int make_folder(const std::string& path)
+{
+    return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
 int open_in_place(const std::string& path, int& fd)

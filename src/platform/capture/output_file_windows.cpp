@@ -16,6 +16,7 @@
 
 #include "output_file.h"
 #include "output_file_system.h"
+#include "terminal.h"
 
 namespace {
 
@@ -107,6 +108,11 @@ path_kind path_kind_of(const std::string& path)
     const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
     CloseHandle(handle);
     return disk ? path_kind::regular_file : path_kind::other;
+}
+
+int make_folder(const std::string& path)
+{
+    return CreateDirectoryA(path.c_str(), nullptr) ? 0 : errno_for(GetLastError());
 }
 
 int open_in_place(const std::string& path, int& fd)

@@ -1,9 +1,9 @@
 #include <vector>
 
 #include "capture_writers.h"
+#include "core/platform.h"
+#include "host/palette.h"
 #include "output_file.h"
-#include "palette.h"
-#include "platform.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "capture_writers.h"
+#include "core/platform.h"
 #include "encoder_process.h"
 #include "output_file.h"
-#include "platform.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "capture_writers.h"
+#include "core/platform.h"
 #include "output_file.h"
-#include "platform.h"
 
 namespace {
 

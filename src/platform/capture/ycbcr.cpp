@@ -8,7 +8,7 @@
 #include <string>
 
 #include "capture_writers.h"
-#include "platform.h"
+#include "core/platform.h"
 
 namespace {
 

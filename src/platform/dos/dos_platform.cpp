@@ -1,13 +1,22 @@
 // The DOS platform of the intro's 32-bit module: the module's entry, which the
 // loader calls in flat protected mode, and the five operations over the BIOS,
 // the VGA and DOS. The first megabyte lies at its physical addresses.
+//   set_display_mode  BIOS INT 10h, AH = 00h, with the mode in AL
+//   load_palette      the VGA DAC: index 0 to port 3C8h, then the 768 levels
+//                     to port 3C9h
+//   present_frame     one string copy to the display window at A0000h
+//                     (frame_copy.h)
+//   key_waiting       DOS INT 21h, AH = 0Bh: is a character waiting?
+//   read_key          DOS INT 21h, AH = 08h: one character, no echo
+//   rom_font          the ROM's 8x8 table at F000:FA6E
 #include <cstddef>
 #include <cstdint>
 
-#include "../../render/render.h"
-#include "../../scene/intro.h"
-#include "../platform.h"
-#include "runtime.h"
+#include "core/platform.h"
+#include "core/render/render.h"
+#include "core/scene/intro.h"
+#include "frame_copy.h"
+#include "heap.h"
 
 namespace {
 
@@ -57,9 +66,7 @@ void load_palette(const std::uint8_t* levels)
 
 void present_frame(const std::uint8_t* frame)
 {
-    void* window = reinterpret_cast<void*>(vga_window);
-    std::uint32_t dwords = frame_size / 4;
-    asm volatile("rep movsl" : "+S"(frame), "+D"(window), "+c"(dwords) : : "memory");
+    copy_frame(reinterpret_cast<void*>(vga_window), frame);
 }
 
 bool key_waiting()

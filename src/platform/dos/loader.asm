@@ -19,7 +19,7 @@
 ; interrupt() issues INT number (10h or 21h) in real mode with AX = ax and
 ; returns the AX that the call leaves.
 ;
-; Build: nasm -f bin -DMODULE='"module.bin"' -o INTRO.COM loader.asm
+; Build: nasm -f bin -DHEAP_BYTES=64000 -DMODULE='"module.bin"' -o INTRO.COM loader.asm
 
 cpu 8086                ; until the processor has been checked
 org 100h
@@ -30,7 +30,10 @@ CODE16      equ 18h     ; 16-bit code at the loader's segment, 64 KiB: the way b
 DATA16      equ 20h     ; 16-bit data at the loader's segment, 64 KiB
 
 EXCEPTIONS  equ 20      ; vectors 0 to 19; beyond the IDT's limit a vector faults as 13
-HEAP_PARAGRAPHS equ 64000 / 16
+%ifndef HEAP_BYTES
+%error "HEAP_BYTES, the module's heap, is set by the build (-DHEAP_BYTES=...)"
+%endif
+HEAP_PARAGRAPHS equ (HEAP_BYTES + 15) / 16
 
 EXIT_REFUSED   equ 1
 EXIT_EXCEPTION equ 2

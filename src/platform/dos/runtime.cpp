@@ -1,24 +1,11 @@
 // The few C library functions that the core and the compiler call, for the
-// freestanding 32-bit module. No system header is included here: its
-// declarations carry the hosted library's noexcept, which these lack.
+// freestanding 32-bit module (malloc is heap.cpp's). No system header is
+// included here: its declarations carry the hosted library's noexcept, which
+// these lack. The 32-bit host program whose instructions stand for the
+// module's (tests/platforms/frame_instructions.cpp) links these too.
 #include <cstddef>
 
-#include "runtime.h"
-
-std::uint8_t* heap_block;
-constexpr std::size_t heap_size = 64000; // loader.asm's HEAP_PARAGRAPHS
-
 extern "C" {
-
-// The intro's one allocation.
-void* malloc(std::size_t size)
-{
-    if (size > heap_size)
-        return nullptr;
-    void* const block = heap_block;
-    heap_block = nullptr;
-    return block;
-}
 
 void* memset(void* destination, int value, std::size_t size)
 {

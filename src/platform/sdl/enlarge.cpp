@@ -6,8 +6,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "letterbox.h"
-#include "../platform.h"
+#include "core/platform.h"
+#include "host/letterbox.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform.h"
+#include "core/platform.h"
 #include "software_rasteriser.h"
 
 namespace {

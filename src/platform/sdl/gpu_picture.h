@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "letterbox.h"
+#include "host/letterbox.h"
 
 struct gpu_picture {
     SDL_Renderer* renderer;

@@ -24,9 +24,8 @@ constexpr const char* help_body =
     "  --renderer auto  the graphics card where there is one, otherwise the processor (default)\n"
     "  --renderer software\n"
     "                   always the processor: the picture enlarged into the window's pixels\n"
-    "  --renderer gpu   always SDL's accelerated renderer, even on a software rasteriser\n"
-    "  -h, --help       show this and stop\n"
-    "  --version        show the version and stop\n";
+    "  --renderer gpu   always SDL's accelerated renderer, even on a software rasteriser\n";
+constexpr std::size_t help_column = 19; // where the descriptions above start
 
 intro_parse_result failure(std::string message) { return parse_failure<intro_options>(std::move(message)); }
 
@@ -85,6 +84,20 @@ std::string read_window(reading& r, std::string_view, std::string_view value)
     return {};
 }
 
+// "--window 1280x960": a size given as an argument of its own, which the
+// message for it then names the right way.
+std::string window_size_hint(int argc, const char* const* argv, const std::string& error)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == nullptr || argv[i + 1] == nullptr || std::string_view(argv[i]) != "--window")
+            continue;
+        reading size{};
+        if (error == unknown_argument(argv[i + 1], argv[i + 1]) && read_window(size, "--window", argv[i + 1]).empty())
+            return std::string(": a window's size goes after '=', as in --window=") + argv[i + 1];
+    }
+    return {};
+}
+
 std::string read_window_id(reading& r, std::string_view, std::string_view value)
 {
     if (!parse_window_id(value, r.options.foreign_id))
@@ -127,18 +140,6 @@ std::string read_renderer(reading& r, std::string_view, std::string_view value)
     return {};
 }
 
-std::string read_help(reading& r, std::string_view, std::string_view)
-{
-    r.options.help = true;
-    return {};
-}
-
-std::string read_version(reading& r, std::string_view, std::string_view)
-{
-    r.options.version = true;
-    return {};
-}
-
 // Every option under each of its names; -root and -window-id as X
 // screensavers give them.
 constexpr option_rule<reading> option_rules[] = {
@@ -149,9 +150,6 @@ constexpr option_rule<reading> option_rules[] = {
     {"--root", option_value::none, read_root},
     {"--display", option_value::required, read_display},
     {"--renderer", option_value::required, read_renderer},
-    {"-h", option_value::none, read_help},
-    {"--help", option_value::none, read_help},
-    {"--version", option_value::none, read_version},
 };
 
 } // namespace
@@ -160,17 +158,21 @@ const char* intro_usage() { return usage_line; }
 
 const char* intro_help()
 {
-    static const std::string help = std::string(usage_line) + "\n" + help_body;
+    static const std::string help = help_text(usage_line, help_body, help_column);
     return help.c_str();
 }
 
-const char* intro_version() { return "intro " INTRO_VERSION "\n"; }
+const char* intro_version()
+{
+    static const std::string version = version_text("intro");
+    return version.c_str();
+}
 
 intro_parse_result parse_intro_options(int argc, const char* const* argv, const char* screensaver_window)
 {
     reading r{};
-    if (std::string error = read_options(argc, argv, option_rules, r); !error.empty())
-        return failure(std::move(error));
+    if (std::string error = read_options(argc, argv, option_rules, r, r.options); !error.empty())
+        return failure(error + window_size_hint(argc, argv, error));
     intro_parse_result result;
     intro_options& options = result.options = r.options;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "command_line.h"
+#include "host/command_line.h"
 
 enum class intro_place {
     full_screen,    // the whole of one screen, at the desktop's own mode
@@ -18,15 +18,13 @@ enum class intro_drawing { automatic, software, gpu };
 inline constexpr int intro_max_display = 99;
 inline constexpr int intro_max_window_side = 16384;
 
-struct intro_options {
+struct intro_options : standard_options {
     intro_place place = intro_place::full_screen;
     int window_width = 0; // 0: chosen to suit the screen
     int window_height = 0;
     int display = 0;                // SDL's index of the screen
     std::uint64_t foreign_id = 0;   // the foreign window; 0 for the root window
     intro_drawing drawing = intro_drawing::automatic;
-    bool help = false;
-    bool version = false;
 };
 
 using intro_parse_result = parse_result<intro_options>;

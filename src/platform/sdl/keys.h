@@ -1,7 +1,4 @@
-// Which key presses are characters, as the PC keyboard gives them: letters,
-// digits, punctuation, space, Enter, Esc, Tab, Backspace, the function, cursor
-// and editing keys and the keypad. Shift, Ctrl, Alt, the logo and menu keys,
-// the lock keys, Print Screen and Pause give none.
+// The key rule (host/key_rule.h) on SDL's key events.
 #pragma once
 
 #include <SDL.h>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "console.h"
-#include "intro.h"
+#include "core/scene/intro.h"
 #include "intro_options.h"
 #include "sdl_platform.h"
 

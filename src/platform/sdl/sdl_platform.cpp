@@ -5,6 +5,15 @@
 // graphics card from the 320x200 frame alone (gpu_picture.h). Frames are paced
 // at the original display's refresh; SDL's key, window and quit events stand
 // in for the keyboard.
+//
+//   set_display_mode  0x13 opens the window, full-screen or not; 0x03 closes it
+//   load_palette      the levels become ARGB words (host/palette.h)
+//   present_frame     the frame drawn through them, where the window shows,
+//                     then a wait for the next 1/70.086 s (host/frame_clock.h)
+//   key_waiting       SDL's events read until a key that gives a character
+//                     (keys.h), a close or a signal
+//   read_key          that one taken, waiting for it if need be
+//   rom_font          the program's font (host/rom_font.cpp)
 #include "sdl_platform.h"
 
 #include <SDL.h>
@@ -16,14 +25,14 @@
 #include <string>
 
 #include "console.h"
+#include "core/platform.h"
 #include "foreign_window.h"
-#include "frame_clock.h"
 #include "gpu_picture.h"
+#include "host/frame_clock.h"
+#include "host/letterbox.h"
+#include "host/palette.h"
 #include "keys.h"
-#include "letterbox.h"
 #include "lost_display.h"
-#include "palette.h"
-#include "platform.h"
 #include "window_surface.h"
 
 namespace {
@@ -35,6 +44,7 @@ struct sdl_window {
     window_surface software; // otherwise
     std::uint64_t ticks_per_second;
     frame_deadline deadline;
+    int frames_paced;
     bool character_waiting;
 };
 
@@ -131,6 +141,11 @@ SDL_Window* make_window(bool with_gl)
         std::uint64_t id = settings.foreign_id;
         if (id == 0 && (id = root_window_id()) == 0)
             fail("cannot draw in the root window", "there is no X display");
+        if (!foreign_window_exists(id)) {
+            char what[48];
+            std::snprintf(what, sizeof what, "no window 0x%llx", static_cast<unsigned long long>(id));
+            fail(what, "the display has no window of that id", 2, true);
+        }
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, with_gl ? "1" : "0");
         SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
         if (window != nullptr)
@@ -219,8 +234,17 @@ void draw_frame(const std::uint8_t* frame)
         draw_on_window_surface(video.software, video.window, pixels);
 }
 
+// The first frames are slow to show (on the GPU path 77 and 44 ms, the
+// renderer's first textures and shaders): the schedule starts anew after
+// each of them, so that the frames after them do not run fast to catch up.
+constexpr int slow_first_frames = 3;
+
 void wait_for_refresh()
 {
+    if (video.frames_paced < slow_first_frames) {
+        ++video.frames_paced;
+        video.deadline = {SDL_GetPerformanceCounter(), 0};
+    }
     advance_deadline(video.deadline, video.ticks_per_second);
     const std::uint64_t ticks =
         ticks_until_due(video.deadline, SDL_GetPerformanceCounter(), video.ticks_per_second);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "enlarge.h"
-#include "letterbox.h"
+#include "host/letterbox.h"
 
 struct window_surface {
     SDL_Surface* surface;             // what the plan and the bars were made for

@@ -14,6 +14,9 @@ mergeInto(LibraryManager.library, {
   page_take_key: function () {
     if (Module.page.keys > 0) Module.page.keys--;
   },
+  page_set_character_keys: function (codes) {
+    Module.page.setCharacterKeys(UTF8ToString(codes).split(' '));
+  },
   page_wait_for_animation_frame__deps: ['$Asyncify'],
   page_wait_for_animation_frame: function () {
     return Asyncify.handleSleep(function (wakeUp) {

@@ -5,6 +5,15 @@
 // frame loop to the browser there and rewinds it on the next animation frame,
 // which leaves the core's loop as it is on every platform.
 //
+//   set_display_mode  tells the page whether the picture or the end text shows
+//   load_palette      the levels become RGBA words (host/palette.h)
+//   present_frame     the newest frame that is due goes to the page's canvas,
+//                     then the browser has its turn until the next is due
+//   key_waiting       whether the page has counted a key that ends it
+//                     (host/key_rule.h)
+//   read_key          takes one of those keys
+//   rom_font          the program's font (host/rom_font.cpp)
+//
 // Pacing is the desktop program's (frame_clock.h): frame n is due at
 // start + n / 70.086 s. Each animation frame runs the loop up to the newest
 // frame that is due and shows that one; a schedule more than a quarter of a
@@ -13,19 +22,12 @@
 
 #include <cstdint>
 
-#include "frame_clock.h"
-#include "letterbox.h"
-#include "palette.h"
-#include "platform.h"
+#include "core/platform.h"
+#include "host/frame_clock.h"
+#include "host/letterbox.h"
+#include "host/palette.h"
+#include "web_page.h"
 
-// The page's side, in page.js.
-extern "C" {
-void page_set_mode(int graphics);
-void page_show_frame(const std::uint32_t* pixels, int number); // 320x200, RGBA bytes in memory order; the loop's frame number
-int page_keys_waiting();
-void page_take_key();
-void page_wait_for_animation_frame(); // unwinds to the browser until its next animation frame
-}
 
 namespace {
 
@@ -51,12 +53,7 @@ void set_display_mode(std::uint8_t mode)
 
 void load_palette(const std::uint8_t* levels)
 {
-    for (int i = 0; i < 256; ++i) {
-        const std::uint32_t red = level_to_8bit(levels[3 * i]);
-        const std::uint32_t green = level_to_8bit(levels[3 * i + 1]);
-        const std::uint32_t blue = level_to_8bit(levels[3 * i + 2]);
-        colours[i] = 0xff000000u | blue << 16 | green << 8 | red;
-    }
+    palette_to_rgba(levels, colours);
 }
 
 void present_frame(const std::uint8_t* frame)
@@ -71,7 +68,7 @@ void present_frame(const std::uint8_t* frame)
     advance_deadline(deadline, ticks_per_second);
     if (ticks_until_due(deadline, now, ticks_per_second) == 0)
         return; // a newer frame is due already: only the newest is shown
-    frame_to_argb(frame, colours, pixels); // any table of four-byte pixels: here RGBA
+    frame_to_argb(frame, colours, pixels);
     page_show_frame(pixels, number);
     do
         page_wait_for_animation_frame();

@@ -1,0 +1,37 @@
+// The forms of the smear-and-decay pass behind smear_decay(). All of them give
+// byte-identical results; smear_decay() picks the fastest one the processor
+// runs, once. The others are here for the tests and the benchmarks, which go
+// through them all in smear_decay_form_table.h.
+#pragma once
+
+#include <cstdint>
+
+// The pass as written: byte by byte in raster order. The readable reference
+// the faster forms are checked against.
+void smear_decay_plain(std::uint8_t* buffer);
+
+// Plain C++ that every build can use: the dependence between neighbouring
+// bytes cut down to one shift and one addition.
+void smear_decay_serial(std::uint8_t* buffer);
+
+// Few instructions a byte rather than a short chain: a table for the chain,
+// the right and lower neighbours summed in 16-bit lanes of 32-bit words. The
+// form of a 32-bit x86 without SIMD, in assembly there; plain C++ elsewhere.
+void smear_decay_swar(std::uint8_t* buffer);
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SMEAR_DECAY_HAS_AVX2 1
+
+// True when the processor runs AVX2 instructions.
+bool smear_decay_avx2_supported();
+
+// Sixteen chunks of each row side by side in AVX2 lanes, started early from
+// guessed values, checked and repaired. Only where smear_decay_avx2_supported().
+void smear_decay_avx2(std::uint8_t* buffer);
+
+// The AVX2 pass with its bookkeeping exposed, in the render_checks library
+// that only the tests and benchmarks link: returns how many chunks had to
+// be repaired. With wrong_guesses every chunk enters its own columns from a
+// wrong value, so every one goes through the check and the repair.
+int smear_decay_avx2_checked(std::uint8_t* buffer, bool wrong_guesses);
+#endif

@@ -1,0 +1,12 @@
+// What the progress line and the refusals need to know of a terminal. The
+// system's side is in output_file_posix.cpp and output_file_windows.cpp,
+// beside the file system's.
+#pragma once
+
+// Whether fd is a terminal: on Windows a console, which NUL is not, though
+// the C library's isatty() says so of every character device.
+bool is_terminal(int fd);
+
+// Columns of the terminal at fd: its own width, else the COLUMNS variable's,
+// else 80.
+int terminal_width(int fd);
