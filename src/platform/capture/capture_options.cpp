@@ -27,14 +27,15 @@ constexpr const char* help_body =
     "  --format webm  VP9 video that browsers play, through ffmpeg\n"
     "  --format mkv   lossless FFV1 video in Matroska, through ffmpeg: every pixel\n"
     "                 comes back as written, for editing and archiving\n"
-    "                 Without --format, -o NAME.gif, .y4m, .mp4, .webm or .mkv chooses it\n"
+    "                 Without --format, -o NAME.gif, .y4m, .mp4, .webm or .mkv\n"
+    "                 chooses the format\n"
     "  --scale K      repeat every pixel K times across and down, K = 1 to 4\n"
     "                 (default 1; for mp4, webm and mkv, aspect)\n"
     "  --scale aspect repeat every pixel 5 times across and 6 down: 1600x1200, 4:3\n"
-    "  --ffmpeg PATH  the ffmpeg program to encode video with (default: ffmpeg in PATH)\n"
+    "  --ffmpeg PATH  the ffmpeg program for video (default: ffmpeg in PATH)\n"
     "  -o PATH        where to write; '-' is standard output (all but png).\n"
-    "                 Default: intro.gif, intro-00000.png and on, intro.mp4 and so on;\n"
-    "                 standard output for raw and y4m\n";
+    "                 Default: intro.gif, intro-00000.png and on, intro.mp4,\n"
+    "                 intro.webm, intro.mkv; standard output for raw and y4m\n";
 constexpr std::size_t help_column = 17; // where the descriptions above start
 
 capture_parse_result failure(std::string message) { return parse_failure<capture_options>(std::move(message)); }
