@@ -44,9 +44,15 @@ class Programs:
 
 
 def files_in(folder):
+    """Each file's contents by its name; a folder's files under "folder/name"."""
     found = {}
     for name in sorted(os.listdir(folder)):
-        with open(os.path.join(folder, name), "rb") as f:
+        path = os.path.join(folder, name)
+        if os.path.isdir(path):
+            found.update({f"{name}/{inner}": data for inner, data in files_in(path).items()})
+            found.setdefault(f"{name}/", b"")
+            continue
+        with open(path, "rb") as f:
             found[name] = f.read()
     return found
 
