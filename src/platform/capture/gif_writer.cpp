@@ -18,7 +18,6 @@ struct gif_capture {
     capture_scale scale = {1, 1};
     std::vector<std::uint8_t> row; // one row of the output
     std::uint8_t entry_of[256] = {}; // each palette index's entry in the GIF's colour table
-    int entries = 256;               // the table's size
     std::uint8_t frame[frame_size]; // the kept frame in entries of the table
     std::uint8_t shown[frame_size]; // the picture after the kept frame before it
     std::uint8_t part[frame_size];  // the rectangle of this frame that is written
@@ -47,8 +46,7 @@ int failure(int gif_error)
 // Screen, global colour table and the application extension that makes
 // browsers loop the animation for ever. The table holds each colour of the
 // palette once: the ramp palette has 64, each four times, so a pixel takes 6
-// bits instead of 8 and LZW's codes are shorter. (A 65th entry, always free
-// for transparency, costs more in 7-bit codes than it saves.)
+// bits instead of 8 and LZW's codes are shorter.
 int write_header(const std::uint8_t* table)
 {
     GifColorType colours[256];
@@ -67,7 +65,6 @@ int write_header(const std::uint8_t* table)
         ++bits;
     for (int entry = count; entry < 1 << bits; ++entry)
         colours[entry] = {0, 0, 0};
-    capture.entries = 1 << bits;
     ColorMapObject* map = GifMakeMapObject(1 << bits, colours);
     if (map == nullptr)
         return ENOMEM;
@@ -90,22 +87,16 @@ int write_header(const std::uint8_t* table)
 }
 
 // A kept frame is written as the rectangle around what changed since the
-// one before, over which it is drawn (DISPOSE_DO_NOT); inside it, pixels
-// that did not change are the transparent index, where one is free, and show
-// the picture beneath. Runs of transparent pixels compress far better than
-// the intro's grain.
+// one before, over which it is drawn (DISPOSE_DO_NOT). Nothing inside it is
+// made transparent: the intro's frames take every one of the 64 colours, so
+// that no entry is free for it, and where one is, or a 65th entry makes
+// room for it in 7-bit codes, the GIF only grows.
 struct gif_rectangle {
     int left = 0, top = 0, width = frame_width, height = frame_height;
-    int transparent = NO_TRANSPARENT_COLOR;
 };
 
-// Shorter runs of unchanged pixels keep their colours: one transparent pixel
-// between changed ones breaks up the strings that LZW has learnt.
-constexpr int shortest_transparent_run = 3;
-
-// What of frame differs from shown, into part (width x height pixels), in a
-// table of entries colours.
-gif_rectangle changed_part(const std::uint8_t* shown, const std::uint8_t* frame, int entries, std::uint8_t* part)
+// What of frame differs from shown, into part (width x height pixels).
+gif_rectangle changed_part(const std::uint8_t* shown, const std::uint8_t* frame, std::uint8_t* part)
 {
     int left = frame_width, right = -1, top = frame_height, bottom = -1;
     for (int y = 0; y < frame_height; ++y) {
@@ -124,41 +115,13 @@ gif_rectangle changed_part(const std::uint8_t* shown, const std::uint8_t* frame,
         top = std::min(top, y);
         bottom = y;
     }
-    gif_rectangle r;
     if (bottom < 0) { // nothing changed: one pixel as it was
-        r.width = r.height = 1;
         part[0] = frame[0];
-        return r;
+        return {0, 0, 1, 1};
     }
-    r = {left, top, right - left + 1, bottom - top + 1, NO_TRANSPARENT_COLOR};
-
-    // The transparent entry: one that no changed pixel in it takes, if any.
-    bool used[256] = {};
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (shown[y * frame_width + x] != frame[y * frame_width + x])
-                used[frame[y * frame_width + x]] = true;
-    for (int i = 0; i < entries && r.transparent == NO_TRANSPARENT_COLOR; ++i)
-        if (!used[i])
-            r.transparent = i;
-
-    for (int y = top; y <= bottom; ++y) {
-        const std::uint8_t* a = shown + y * frame_width;
-        const std::uint8_t* b = frame + y * frame_width;
-        std::uint8_t* out = part + (y - top) * r.width - left;
-        for (int x = left; x <= right;) {
-            int same = 0;
-            while (x + same <= right && a[x + same] == b[x + same])
-                ++same;
-            const bool clear = r.transparent != NO_TRANSPARENT_COLOR && same >= shortest_transparent_run;
-            for (int end = x + same; x < end; ++x)
-                out[x] = clear ? static_cast<std::uint8_t>(r.transparent) : b[x];
-            if (x <= right) {
-                out[x] = b[x];
-                ++x;
-            }
-        }
-    }
+    const gif_rectangle r = {left, top, right - left + 1, bottom - top + 1};
+    for (int y = 0; y < r.height; ++y)
+        std::memcpy(part + y * r.width, frame + (top + y) * frame_width + left, static_cast<std::size_t>(r.width));
     return r;
 }
 
@@ -210,11 +173,11 @@ int gif_frame(const std::uint8_t* frame, std::int64_t written, const std::uint8_
     if (written == 0)
         std::memcpy(capture.part, capture.frame, frame_size);
     else
-        part = changed_part(capture.shown, capture.frame, capture.entries, capture.part);
+        part = changed_part(capture.shown, capture.frame, capture.part);
     std::memcpy(capture.shown, capture.frame, frame_size);
 
     GifFileType* gif = capture.gif;
-    GraphicsControlBlock control = {DISPOSE_DO_NOT, false, gif_delay(written / 2, capture.frames_total), part.transparent};
+    GraphicsControlBlock control = {DISPOSE_DO_NOT, false, gif_delay(written / 2, capture.frames_total), NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     const size_t extension_size = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_size), extension) != GIF_OK)
