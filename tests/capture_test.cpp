@@ -148,6 +148,26 @@ std::map<std::string, std::string> probe(const fs::path& file)
     return values;
 }
 
+// The types of an MP4's top-level boxes, one after another: "ftypmoovmdat".
+std::string mp4_boxes(const std::string& bytes)
+{
+    std::string types;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(bytes[at + i])}; };
+        std::uint64_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (size == 1 && at + 16 <= bytes.size()) {
+            size = 0;
+            for (std::size_t i = 8; i < 16; ++i)
+                size = size << 8 | byte(i);
+        }
+        types += bytes.substr(at + 4, 4);
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return types;
+}
+
 // "125875/1796" as a number.
 double rate_of(const std::string& fraction)
 {
@@ -788,6 +808,10 @@ TEST(CaptureVideo, EachFormatHasItsCodecPixelFormatSizeFramesAndRate)
             EXPECT_EQ(probed["avg_frame_rate"], "125875/1796") << row.name;
         } else {
             EXPECT_NEAR(rate_of(probed["r_frame_rate"]), 125875.0 / 1796, 0.01) << row.name << ": " << probed["r_frame_rate"];
+        }
+        if (row.codec == std::string("h264")) {
+            EXPECT_EQ(mp4_boxes(file_contents(directory.path / row.name)).substr(0, 8), "ftypmoov")
+                << "the index first, so that a browser plays it while it loads";
         }
         if (row.tagged_bt709) {
             for (const char* tag : {"color_space", "color_primaries", "color_transfer"})
