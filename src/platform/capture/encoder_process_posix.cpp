@@ -133,10 +133,16 @@ int encoder_start(encoder_process& process, const std::string& program, const st
 
 int encoder_wait(encoder_process& process, std::string& line)
 {
-    int status = 0;
-    while (waitpid(static_cast<pid_t>(process.id), &status, 0) < 0 && errno == EINTR) {
+    // Waited for without reaping it first: until it is reaped its id is not
+    // another process's, so the signal handler may still kill it meanwhile.
+    const auto pid = static_cast<pid_t>(process.id);
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
     end_process_on_signal(-1);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     sigaction(SIGPIPE, &pipe_action_before, nullptr);
     const std::string text = messages_of(process.messages);
     close(process.messages);
