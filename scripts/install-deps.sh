@@ -13,6 +13,8 @@ packages=(
   libsdl2-dev libx11-dev                 # the desktop program
   xvfb xdotool imagemagick python3       # its tests, and those of the DOS build, under Xvfb
   libglx-mesa0 libgl1-mesa-dri           # OpenGL on llvmpipe there, for the GPU path's tests
+  libwayland-dev                         # the software path's shared memory on Wayland
+  sway grim wtype                        # the tests on Wayland: a headless compositor, screenshots, keys
   nasm g++-multilib                      # the DOS build, INTRO.COM
   dosbox                                 # its test in DOSBox
 )
