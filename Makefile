@@ -37,7 +37,9 @@ build: $(DEPS)/base
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The tests also need what the programs do not: ffmpeg, for intro-capture's video.
 test: build
+	@scripts/install-deps.sh test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CROSS),1)
 	$(MAKE) $(CROSS_TESTS)
@@ -104,11 +106,13 @@ bench: $(DEPS)/bench
 	$(BENCH_BUILD)/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
-# The intro on a web page: $(WEB_BUILD) holds index.html and what it loads,
-# built with Debian's emscripten (cmake/emscripten.cmake); web-run serves it on
+# The intro on a web page: $(WEB_BUILD) holds intro.html, the whole page in one
+# file (and index.html, the same, for a server's /), built with Debian's
+# emscripten (cmake/emscripten.cmake); web-run serves it on
 # 127.0.0.1 until Ctrl-C. web-test runs the browser build's tests (under node
 # and in headless Chromium) against the native build $(BUILD) of the same run;
-# web-bench times the wasm frame and filter under node against the native ones.
+# web-bench times the wasm frame and filter, in the page's SIMD form and the
+# serial one, under node against the native ones.
 WEB_PORT ?= 8000
 WEB_ENV = NODE_PATH=/usr/share/nodejs # emcc's optimiser needs node's system modules
 .PHONY: web web-run web-test web-bench
@@ -131,7 +135,7 @@ web-test: build web
 web-bench: build web
 	scripts/web-bench.sh $(BUILD)/tests/web/core_probe $(WEB_BUILD)/tests/web/core_probe.js
 
-# Windows: intro.exe, intro-capture.exe and a zip of them for Windows users,
+# Windows: intro.exe, intro.scr, intro-capture.exe and a zip of them for Windows users,
 # cross-built with mingw-w64 in $(WINDOWS_BUILD), on libraries built from
 # Debian's sources (scripts/windows-deps.sh, cached outside the tree).
 # windows-test runs their tests under Wine, some against the host build.
@@ -144,7 +148,7 @@ windows-configure:
 		-DINTRO_WINDOWS_DEPS=$(abspath $(WINDOWS_DEPS)) -DINTRO_HOST_BUILD=$(abspath $(BUILD)) -DINTRO_WERROR=ON
 
 windows: windows-configure
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target intro intro-capture windows_zip
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target intro intro-saver intro-capture windows_zip
 
 # Wine's server and services stay up for the whole run (scripts/wine-run.sh);
 # the tests run without the caller's display, the desktop test on its own.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 # As root it runs apt-get; otherwise it names what to install and stops.
-# Arguments name extra groups: bench, fuzz, web, windows, package, package-test.
+# Arguments name extra groups: test, bench, fuzz, web, windows, package, package-test.
 # apt's own output is shown only when it fails.
 set -euo pipefail
 
@@ -13,11 +13,14 @@ packages=(
   libsdl2-dev libx11-dev                 # the desktop program
   xvfb xdotool imagemagick python3       # its tests, and those of the DOS build, under Xvfb
   libglx-mesa0 libgl1-mesa-dri           # OpenGL on llvmpipe there, for the GPU path's tests
+  libwayland-dev                         # the software path's shared memory on Wayland
+  sway grim wtype                        # the tests on Wayland: a headless compositor, screenshots, keys
   nasm g++-multilib                      # the DOS build, INTRO.COM
   dosbox                                 # its test in DOSBox
 )
 for group in "$@"; do
   case "$group" in
+    test) packages+=(ffmpeg) ;; # intro-capture's video formats, encoded and probed
     bench) packages+=(libbenchmark-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     web) packages+=(emscripten nodejs chromium python3) ;; # the web page, its tests in headless Chromium
