@@ -47,12 +47,14 @@ run: build
 	$(BUILD)/src/platform/sdl/intro
 
 # The programs without their debugging information; KEEP_SYMBOLS=1 keeps it.
-# uninstall removes what the last install from $(BUILD) put there.
+# uninstall removes what the last install from $(BUILD) put there, as listed
+# in INSTALL_RECORD, which lies beside BUILD so that make clean keeps it.
+INSTALL_RECORD = $(patsubst %/,%,$(BUILD))-installed.txt
 install: build
-	@scripts/install-tree.sh install $(BUILD) $(PREFIX) $(BUILD)/installed.txt $(if $(filter 1,$(KEEP_SYMBOLS)),,--strip)
+	@scripts/install-tree.sh install $(BUILD) $(PREFIX) $(INSTALL_RECORD) $(if $(filter 1,$(KEEP_SYMBOLS)),,--strip)
 
 uninstall:
-	@scripts/install-tree.sh uninstall $(BUILD)/installed.txt
+	@scripts/install-tree.sh uninstall $(INSTALL_RECORD)
 
 # INTRO.COM for DOS, in $(BUILD)/dos/; dos-run shows it in a DOSBox window.
 dos: $(DEPS)/base
