@@ -41,27 +41,38 @@ foreach(manual intro.6 intro-dos.6 intro-capture.1)
   endif()
 endforeach()
 
-# The icons: one frame of the intro, written by intro-capture at the 4:3
-# shape it is shown at, its middle square scaled to each of the usual sizes.
+# The icons: one frame of the intro where its text reads, written by
+# intro-capture at the 4:3 shape it is shown at. From 48 pixels up, the whole
+# frame, on black above and below; at 16 and 32, where the text's letters and
+# the field's blobs would be noise, its middle square simplified: each row
+# averaged over eighths of the width, which leaves an even teal field crossed
+# by the bright bands of the scrolling lines.
 find_program(IMAGEMAGICK NAMES convert magick REQUIRED)
+set(icon_frame 60)
 set(icon_sizes 16 32 48 64 128 256)
 set(icon_folder ${CMAKE_BINARY_DIR}/icons)
 set(icons)
 set(icon_commands)
 foreach(size IN LISTS icon_sizes)
+  if(size LESS 48)
+    set(shape -gravity center -crop 1200x1200+0+0 +repage -resize 300x300 -blur 0x2
+              -filter box -resize 8x${size}! -filter triangle -resize ${size}x${size}! -level 10%,70%)
+  else()
+    math(EXPR height "${size} * 3 / 4")
+    set(shape -resize ${size}x${height}! -background black -gravity center -extent ${size}x${size})
+  endif()
   list(APPEND icons ${icon_folder}/${size}/intro.png)
   list(APPEND icon_commands
        COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folder}/${size}
-       COMMAND ${IMAGEMAGICK} ${icon_folder}/frame-00000.png -gravity center -crop 1200x1200+0+0 +repage
-               -resize ${size}x${size} -strip ${icon_folder}/${size}/intro.png)
+       COMMAND ${IMAGEMAGICK} ${icon_folder}/frame-00000.png ${shape} -strip ${icon_folder}/${size}/intro.png)
 endforeach()
 add_custom_command(
   OUTPUT ${icons}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folder}
-  COMMAND intro-capture --format png --skip 350 --frames 1 --scale aspect -o ${icon_folder}/frame
+  COMMAND intro-capture --format png --skip ${icon_frame} --frames 1 --scale aspect -o ${icon_folder}/frame
   ${icon_commands}
-  DEPENDS intro-capture
-  COMMENT "The icons, from frame 350"
+  DEPENDS intro-capture ${PROJECT_SOURCE_DIR}/cmake/Package.cmake
+  COMMENT "The icons, from frame ${icon_frame}"
   VERBATIM)
 add_custom_target(intro_icons ALL DEPENDS ${icons})
 foreach(size IN LISTS icon_sizes)
