@@ -43,6 +43,7 @@ test: build $(DEPS)/test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CROSS),1)
 	$(MAKE) $(CROSS_TESTS)
+	scripts/check-readme.sh README.md $(BUILD)
 endif
 
 # Only intro, with only what it needs.
