@@ -112,11 +112,13 @@ bench: $(DEPS)/build $(DEPS)/bench
 	$(BENCH_BUILD)/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
-# The intro on a web page: $(WEB_BUILD) holds index.html and what it loads,
-# built with Debian's emscripten (cmake/emscripten.cmake); web-run serves it on
+# The intro on a web page: $(WEB_BUILD) holds intro.html, the whole page in one
+# file (and index.html, the same, for a server's /), built with Debian's
+# emscripten (cmake/emscripten.cmake); web-run serves it on
 # 127.0.0.1 until Ctrl-C. web-test runs the browser build's tests (under node
 # and in headless Chromium) against the native build $(BUILD) of the same run;
-# web-bench times the wasm frame and filter under node against the native ones.
+# web-bench times the wasm frame and filter, in the page's SIMD form and the
+# serial one, under node against the native ones.
 WEB_PORT ?= 8000
 WEB_ENV = NODE_PATH=/usr/share/nodejs # emcc's optimiser needs node's system modules
 .PHONY: web web-run web-test web-bench

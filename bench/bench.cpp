@@ -142,8 +142,8 @@ void filter(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * pass_bytes);
 }
 
-// A form of the table; for the AVX2 pass, how many of its chunks a pass
-// repairs on this buffer as well.
+// A form of the table; for the AVX2 and SSE4.1 passes, how many of their
+// chunks a pass repairs on this buffer as well.
 void table_filter(benchmark::State& state, const smear_decay_form& form)
 {
     if (!form.runs_here()) {
@@ -151,12 +151,13 @@ void table_filter(benchmark::State& state, const smear_decay_form& form)
         return;
     }
 #if defined(SMEAR_DECAY_HAS_AVX2)
-    if (form.pass == smear_decay_avx2) {
+    if (form.pass == smear_decay_avx2 || form.pass == smear_decay_sse41) {
+        const auto checked = form.pass == smear_decay_avx2 ? smear_decay_avx2_checked : smear_decay_sse41_checked;
         frame f = warm_buffer();
         long repaired = 0;
         const int sample = 200;
         for (int n = 0; n < sample; ++n)
-            repaired += smear_decay_avx2_checked(f.data(), false);
+            repaired += checked(f.data(), false);
         state.counters["repaired/pass"] = static_cast<double>(repaired) / sample;
     }
 #endif

@@ -2,6 +2,7 @@
 // frame for frame, with the frames the intro presents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -279,6 +282,29 @@ TEST(CaptureCommandLine, ShowsAProgressBarOnlyWhenStandardErrorIsATerminalAndNev
     EXPECT_EQ(file_contents(directory.path / "a.rgb"), file_contents(directory.path / "b.rgb"));
 }
 
+// A capture of days: its size said first, in one line, and its count redrawn
+// while the percentage stands still.
+TEST(CaptureCommandLine, ALongCaptureSaysItsSizeAndKeepsItsCountMoving)
+{
+    scratch_directory directory;
+    child_process child = start_child(program, {"--format", "raw", "--frames", "10000000", "-o", "/dev/null"},
+                                      directory.path, {.stderr_on_terminal = true, .terminal_columns = 80});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    kill(child.pid, SIGINT);
+    const child_result result = finish_child(child);
+    EXPECT_EQ(result.signal, SIGINT);
+    const std::string said = "intro-capture: 10000000 frames make about 1920 GB; Ctrl-C stops it\n";
+    ASSERT_TRUE(result.terminal.starts_with(said)) << result.terminal.substr(0, 200);
+    std::set<std::string> counts;
+    for (std::size_t start = said.size(), next; start < result.terminal.size(); start = next) {
+        next = std::min(result.terminal.find('\r', start + 1), result.terminal.size());
+        const std::string line = result.terminal.substr(start, next - start);
+        EXPECT_NE(line.find("  0% "), std::string::npos) << line;
+        counts.insert(line);
+    }
+    EXPECT_GE(counts.size(), 2u) << "a count drawn once and left for three seconds";
+}
+
 // --- what each format holds ---------------------------------------------------
 
 TEST(CaptureGif, KeepsEverySecondFrameExactlyThroughTheRampPaletteAndLoops)
@@ -394,6 +420,9 @@ TEST(CapturePng, FramesAreNamedAfterThePrefixOrFrameInAFolderThatEndsIt)
         {"./", {"frame-00000.png", "frame-00001.png", "shot", "shots"}, {}},
         {"shots/take", {"shot", "shots"}, {"take-00000.png", "take-00001.png"}},
         {"shot", {"shot", "shot-00000.png", "shot-00001.png", "shots"}, {}}, // a regular file beside them
+        // A folder that is not there yet is made, one level deep.
+        {"new/", {"new", "shot", "shots"}, {}},
+        {"new//", {"new", "shot", "shots"}, {}},
     };
     for (const auto& row : table) {
         scratch_directory directory;
@@ -405,6 +434,10 @@ TEST(CapturePng, FramesAreNamedAfterThePrefixOrFrameInAFolderThatEndsIt)
         EXPECT_EQ(names_in(directory.path), row.names) << row.path;
         EXPECT_EQ(names_in(directory.path / "shots"), row.in_shots) << row.path;
         EXPECT_EQ(file_contents(directory.path / "shot"), "an earlier file\n") << row.path;
+        if (std::string_view(row.path).starts_with("new")) {
+            EXPECT_EQ(names_in(directory.path / "new"), (std::vector<std::string>{"frame-00000.png", "frame-00001.png"}))
+                << row.path;
+        }
     }
 }
 
@@ -587,7 +620,8 @@ TEST(CaptureFailure, AnOutputThatCannotBeOpenedGetsOneLineWithoutTheUsage)
         {{"-o", locked + "/clip.gif"}, "cannot write " + locked + "/clip.gif: Permission denied"},
         {{"--format", "png", "-o", locked + "/shot"}, "cannot write " + locked + "/shot-00000.png: Permission denied"},
         {{"--format", "png", "-o", locked + "/"}, "cannot write " + locked + "/frame-00000.png: Permission denied"},
-        {{"--format", "png", "-o", "missing/"}, "cannot write missing/frame-00000.png: No such file or directory"},
+        {{"--format", "png", "-o", "missing/deeper/"},
+         "cannot write missing/deeper/frame-00000.png: No such file or directory"}, // one level is made, not two
         {{"--format", "png", "-o", "plain/shot"}, "cannot write plain/shot-00000.png: Not a directory"},
         {{"--format", "png", "-o", "plain/"}, "cannot write plain/frame-00000.png: Not a directory"},
         {{"--format", "png", "-o", "/dev/null/shot"}, "cannot write /dev/null/shot-00000.png: Not a directory"},
@@ -674,7 +708,9 @@ TEST(CaptureFailure, AnInterruptedCaptureLeavesTheEarlierFileAndATemporaryOneOnl
         EXPECT_TRUE(ended) << label << ": the signal ends the capture";
         EXPECT_TRUE(under_way) << label;
         EXPECT_EQ(result.signal, row.signal_number) << label << ": ended by the signal, status " << result.status;
-        EXPECT_EQ(result.err, "") << label;
+        // Nothing but the size that so long a capture says first.
+        EXPECT_TRUE(result.err.starts_with("intro-capture: 10000000 frames make about ")) << label << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << label << ": " << result.err;
         EXPECT_EQ(file_contents(directory.path / row.name), "an earlier capture\n") << label;
         // Only SIGKILL cannot be caught: what it leaves says what it is.
         std::vector<std::string> names = names_in(directory.path);

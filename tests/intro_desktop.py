@@ -133,6 +133,18 @@ def missing_display(harness):
         stop(intro.process)
 
 
+def missing_window(harness):
+    """A window id that names no window: one line, the usage, status 2."""
+    intro = harness.start(args=["--window-id", "0x3fffff7"])
+    try:
+        lines = check_fails(harness, intro, 2, 2)
+        check(lines[0] == "intro: no window 0x3fffff7: the display has no window of that id", f"said {lines[0]!r}")
+        check(lines[1].startswith("usage: intro "), f"then {lines[1]!r}")
+        return lines[0]
+    finally:
+        stop(intro.process)
+
+
 def screensaver(harness, how):
     """Drawn into a window the test owns, at its size and again after it is
     resized; keys do not end it, SIGTERM does, with status 0."""
@@ -241,6 +253,9 @@ class Desktop(IntroTestCase):
 
     def test_a_screen_that_is_not_there(self):
         self.detail(missing_display(self.harness))
+
+    def test_a_window_that_is_not_there(self):
+        self.detail(missing_window(self.harness))
 
     def test_screensaver_in_xscreensaver_window(self):
         self.detail(screensaver(self.harness, "XSCREENSAVER_WINDOW"))

@@ -256,17 +256,42 @@ INSTANTIATE_TEST_SUITE_P(Starts, SmearDecayFromStart, ::testing::ValuesIn(compar
                          });
 
 #if defined(SMEAR_DECAY_HAS_AVX2)
+// The forms that guess and repair, with their bookkeeping exposed. Both run
+// the same lanes and chunks, so the same counts hold for both.
+struct guessing_form {
+    const char* name;
+    int (*checked)(std::uint8_t*, bool);
+    bool (*runs_here)();
+};
+
+void PrintTo(const guessing_form& form, std::ostream* out)
+{
+    *out << form.name;
+}
+
+const guessing_form guessing_forms[] = {
+    {"avx2", smear_decay_avx2_checked, smear_decay_avx2_supported},
+    {"sse41", smear_decay_sse41_checked, smear_decay_sse41_supported},
+};
+
+class SmearDecayGuesses : public ::testing::TestWithParam<guessing_form> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().runs_here())
+            GTEST_SKIP() << "this processor cannot run this form";
+    }
+};
+
 // The comparisons above only prove the repair when it runs: these make sure
 // it does, on the starts built for it and on every chunk of the forced mode.
-TEST(SmearDecayAvx2, BuiltStartsDefeatTheGuesses)
+TEST_P(SmearDecayGuesses, BuiltStartsDefeatTheGuesses)
 {
-    if (!smear_decay_avx2_supported())
-        GTEST_SKIP() << "this processor cannot run this form";
     for (auto& [name, f] : comparison_starts()) {
         const bool built = name == "low-contrast-160" || name == "uniform-160" || name == "stripes-40-64";
         long repaired = 0;
         for (int n = 0; n < 30; ++n)
-            repaired += smear_decay_avx2_checked(f.data(), false);
+            repaired += GetParam().checked(f.data(), false);
         // Of 30 x 2,970 guessed chunks: the built starts repair over 1,300,
         // the others about 40.
         if (built)
@@ -276,19 +301,20 @@ TEST(SmearDecayAvx2, BuiltStartsDefeatTheGuesses)
     }
 }
 
-TEST(SmearDecayAvx2, WrongGuessesSendEveryChunkToTheRepair)
+TEST_P(SmearDecayGuesses, WrongGuessesSendEveryChunkToTheRepair)
 {
-    if (!smear_decay_avx2_supported())
-        GTEST_SKIP() << "this processor cannot run this form";
     // 15 guessed chunks in each of 198 rows. A chunk escapes only where
     // the repair of the chunk before it moved the true byte onto its wrong
     // entry byte, which happens in flat regions where the two differ by one.
     const int chunks = 15 * 198;
     for (auto& [name, f] : comparison_starts()) {
         for (int n = 0; n < 20; ++n)
-            EXPECT_GT(smear_decay_avx2_checked(f.data(), true), chunks * 9 / 10) << name << " pass " << n;
+            EXPECT_GT(GetParam().checked(f.data(), true), chunks * 9 / 10) << name << " pass " << n;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, SmearDecayGuesses, ::testing::ValuesIn(guessing_forms),
+                         [](const ::testing::TestParamInfo<guessing_form>& form) { return std::string(form.param.name); });
 #endif
 
 } // namespace

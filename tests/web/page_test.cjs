@@ -1,8 +1,10 @@
-// The page in headless Chromium, served as `make web-run` serves it, against
-// the native build's frames of the same run (core_probe rgb).
+// The page in headless Chromium, served as `make web-run` serves it or
+// opened as a file, against the native build's frames of the same run
+// (core_probe rgb).
 // Usage: node page_test.cjs CASE PAGE_FOLDER NATIVE_PROBE SERVE_SCRIPT
-// CASE: frames, stalls, keys, screenshots, clicks, environments. Chromium is the one
-// named by $CHROMIUM, or chromium on PATH.
+// CASE: frames, stalls, keys, screenshots, clicks, environments, file, phone,
+// ending, embedded, filter. Chromium is the one named by $CHROMIUM, or
+// chromium on PATH.
 'use strict';
 const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -96,8 +98,9 @@ async function checkSaysOnly(page, label) {
   check(lit > 100, `${label}: no message to be seen`);
 }
 
-async function openPage(browser, url, { width = 800, height = 600, ratio = 1, before } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
+async function openPage(browser, url, { width = 800, height = 600, ratio = 1, before, phone = false, serve } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio, isMobile: phone, hasTouch: phone });
+  if (serve) await context.route(serve.at, (route) => route.fulfill({ contentType: 'text/html', body: serve.page }));
   await context.addInitScript(observe);
   if (before) await context.addInitScript(before);
   const page = await context.newPage();
@@ -112,11 +115,13 @@ async function waitForFrames(page, count) {
 
 // --- the frames and their pace ----------------------------------------------
 
-async function frames(browser, url, native) {
-  const page = await openPage(browser, url);
+async function frames(browser, url, native, { before, form = 'simd', ms = 4600 } = {}) {
+  const page = await openPage(browser, url, { before });
   await waitForFrames(page, 1);
-  await page.waitForTimeout(4600);
+  await page.waitForTimeout(ms);
   const shown = await page.evaluate(() => window.introShown);
+  const ran = await page.evaluate(() => document.documentElement.dataset.filter);
+  check(ran === form, `the page ran the filter's ${ran} form, not its ${form} form`);
   // Each animation frame shows the newest frame due: frame n is due at
   // start + n / rate, so a frame shown at t says start <= t - n / rate and
   // start > t - (n + 1) / rate. One start must fit every frame shown, within
@@ -151,13 +156,15 @@ async function frames(browser, url, native) {
   const last = shown[shown.length - 1];
   const span = last.t - shown[0].t;
   const speed = ((last.n - shown[0].n) * 1000) / span;
-  check(span >= 4000, `only ${span.toFixed(0)} ms of frames`);
+  check(span >= ms - 600, `only ${span.toFixed(0)} ms of frames`);
   check(Math.abs(speed - rate) <= 1, `${speed.toFixed(3)} frames a second of intro time, not ${rate.toFixed(3)} ± 1`);
   const refreshes = (span / (shown.length - 1)).toFixed(2);
   console.log(`${shown.length} frames shown over ${span.toFixed(0)} ms, one every ${refreshes} ms; ` +
     `${speed.toFixed(3)} frames a second of intro time; steps between shown frames: ` +
     [...gaps].sort((a, b) => a[0] - b[0]).map(([g, c]) => `${g}: ${c}`).join(', ') +
-    `; one start fits every frame shown to ${(latest - earliest).toFixed(2)} ms (5 ms allowed the other way)`);
+    `; one start fits every frame shown to ${(latest - earliest).toFixed(2)} ms (5 ms allowed the other way); ` +
+    `the filter's ${ran} form`);
+  await page.context().close();
 }
 
 // --- stalls: a short one is caught up, a long one is not -------------------------
@@ -190,8 +197,8 @@ async function stalls(browser, url) {
 const keysThatDoNotEnd = ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'NumLock'];
 const keysThatEnd = ['a', 'Escape', 'F1', 'ArrowLeft', 'Space', 'Enter', 'Digit7'];
 
-async function keys(browser, url) {
-  for (const key of keysThatEnd) {
+async function keys(browser, url, native, ends = keysThatEnd) {
+  for (const key of ends) {
     const page = await openPage(browser, url);
     await waitForFrames(page, 20);
     for (const quiet of keysThatDoNotEnd) {
@@ -211,7 +218,7 @@ async function keys(browser, url) {
     await checkSaysOnly(page, `after ${key}`);
     const drawnAfter = seen.shown.filter((f) => f.t > seen.pressed.t);
     check(drawnAfter.length === 0, `${key}: ${drawnAfter.length} frames drawn after the key`);
-    check(/Reload the page/.test(seen.text), `${key}: the page says ${JSON.stringify(seen.text)}`);
+    check(/^The intro has ended\.\s*Play again$/.test(seen.text), `${key}: the page says ${JSON.stringify(seen.text)}`);
     await page.waitForTimeout(300);
     const later = await page.evaluate(() => window.introShown.length);
     check(later === seen.shown.length, `${key}: frames still drawn after the end`);
@@ -402,7 +409,7 @@ async function environments(browser, url) {
   const cases = [
     { name: 'no WebAssembly', before: () => { delete window.WebAssembly; }, says: /WebAssembly/ },
     { name: 'no canvas', before: () => { HTMLCanvasElement.prototype.getContext = () => null; }, says: /canvas/ },
-    { name: 'from file://', at: 'file://' + path.resolve(pageFolder, 'index.html'), says: /make web-run/ },
+    { name: 'no DecompressionStream', before: () => { delete window.DecompressionStream; }, says: /DecompressionStream/ },
   ];
   for (const c of cases) {
     const page = await openPage(browser, c.at || url, { before: c.before });
@@ -414,14 +421,148 @@ async function environments(browser, url) {
   }
 }
 
+// --- the one file, alone in a folder, opened as a file -----------------------------
+
+async function file(browser, url, native) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'intro page '));
+  try {
+    const copy = path.join(folder, 'a copy of intro.html');
+    fs.copyFileSync(path.join(pageFolder, 'intro.html'), copy);
+    const at = require('node:url').pathToFileURL(copy).href;
+    await frames(browser, at, native, { ms: 3000 });
+    await keys(browser, at, native, ['Escape']);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// --- a phone: taps, the hint, no zoom ---------------------------------------------
+
+// The picture's place and the hint's box, in CSS pixels.
+async function places(page) {
+  return page.evaluate(() => {
+    const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; };
+    const hint = document.getElementById('hint');
+    return { hint: hint.hidden || getComputedStyle(hint).visibility === 'hidden' ? null : box(hint), width: innerWidth, height: innerHeight };
+  });
+}
+
+async function phone(browser, url) {
+  for (const [name, width, height] of [['portrait', 390, 844], ['landscape', 844, 390]]) {
+    const page = await openPage(browser, url, { width, height, ratio: 3, phone: true });
+    await waitForFrames(page, 10);
+    const before = await places(page);
+    const picture = fitPicture(width, height);
+    if (check(before.hint !== null, `${name}: no hint before the first tap`)) {
+      const h = before.hint;
+      const overlaps = h.x < picture.x + picture.width && h.x + h.width > picture.x && h.y < picture.y + picture.height && h.y + h.height > picture.y;
+      check(!overlaps, `${name}: the hint ${JSON.stringify(h)} lies over the picture ${JSON.stringify(picture)}`);
+      const text = await page.evaluate(() => document.getElementById('hint').textContent);
+      check(/tap/i.test(text) && /key/i.test(text), `${name}: the hint says ${JSON.stringify(text)}`);
+    }
+    // A tap on the band, outside the picture.
+    const band = picture.y > 0 ? { x: width / 2, y: picture.y + picture.height + (height - picture.y - picture.height) / 2 }
+      : { x: picture.x / 2, y: height / 2 };
+    await page.touchscreen.tap(band.x, band.y);
+    const shown = await page.evaluate(() => window.introShown.length);
+    await page.waitForTimeout(500);
+    const after = await page.evaluate(() => ({ shown: window.introShown.length, full: document.fullscreenElement !== null, scale: visualViewport.scale }));
+    check(after.full, `${name}: the tap on the band did not go full screen`);
+    check(after.shown > shown + 10, `${name}: the animation did not go on after the first tap (${shown} frames, then ${after.shown})`);
+    check((await places(page)).hint === null, `${name}: the hint is still there after the first tap`);
+    await page.touchscreen.tap(band.x, band.y);
+    await page.waitForTimeout(400);
+    const ended = await page.evaluate(() => ({ text: document.body.innerText, full: document.fullscreenElement !== null, scale: visualViewport.scale }));
+    check(/The intro has ended/.test(ended.text), `${name}: after the second tap the page says ${JSON.stringify(ended.text)}`);
+    check(!ended.full, `${name}: still full screen after the end`);
+    check(after.scale === 1 && ended.scale === 1, `${name}: the taps zoomed the page (${after.scale}, ${ended.scale})`);
+    console.log(`${name}: hint at ${JSON.stringify(before.hint)}, off the picture; tap, full screen, ${after.shown - shown} frames in 500 ms; tap, the end`);
+    await page.context().close();
+  }
+}
+
+// --- the end and playing it again -------------------------------------------------
+
+async function ending(browser, url, native) {
+  const page = await openPage(browser, url);
+  await waitForFrames(page, 10);
+  await page.mouse.click(400, 300);
+  await page.waitForTimeout(200);
+  check(await page.evaluate(() => document.fullscreenElement !== null), 'the click did not go full screen');
+  const ways = {
+    button: () => page.click('#again'),
+    Enter: () => page.keyboard.press('Enter'),
+    tap: () => page.mouse.click(400, 300),
+  };
+  for (const [way, again] of Object.entries(ways)) {
+    await page.keyboard.press('x');
+    await page.waitForTimeout(300);
+    const end = await page.evaluate(() => ({
+      shown: window.introShown.length,
+      full: document.fullscreenElement !== null,
+      text: document.body.innerText,
+      control: !document.getElementById('again').hidden,
+    }));
+    check(!end.full, `before ${way}: still full screen after the end`);
+    check(/^The intro has ended\.\s*Play again$/.test(end.text) && end.control, `before ${way}: the page says ${JSON.stringify(end.text)}`);
+    await again();
+    await page.waitForFunction((n) => window.introShown.length >= n + 20, end.shown, { timeout: 10000 });
+    const replayed = await page.evaluate((n) => window.introShown.slice(n), end.shown);
+    check(replayed[0].n === 0, `${way}: the replay began at frame ${replayed[0].n}, not 0`);
+    const differ = replayed.filter((f) => f.n < nativeFrameCount && f.hash !== native.hashOf(f.n));
+    check(differ.length === 0, `${way}: replayed frames ${differ.map((f) => f.n).join(', ')} differ from the native ones`);
+    console.log(`${way}: out of full screen, "${end.text.replace(/\s+/g, ' ')}"; played again from frame 0, ${replayed.length} frames as the native ones`);
+  }
+  await page.context().close();
+}
+
+// --- in a frame of another page ------------------------------------------------------
+
+async function embedded(browser, url) {
+  const page = await openPage(browser, url + 'host.html', {
+    serve: {
+      at: '**/host.html',
+      page: '<!DOCTYPE html><p>A page that holds the intro</p><iframe src="index.html" allow="fullscreen" width="640" height="400"></iframe>' +
+        '<script>window.told = []; addEventListener("message", (e) => told.push(e.data));</script>',
+    },
+  });
+  await page.waitForFunction(() => document.querySelector('iframe') !== null);
+  const frame = page.frames().find((f) => f !== page.mainFrame());
+  await frame.waitForFunction(() => window.introShown.length >= 10, null, { timeout: 20000 });
+  await page.keyboard.press('a'); // to the holding page, which has the focus
+  await page.waitForTimeout(300);
+  const before = await frame.evaluate(() => window.introShown.length);
+  await page.waitForTimeout(200);
+  check(await frame.evaluate(() => window.introShown.length) > before + 5, 'a key to the holding page ended the intro');
+  await page.evaluate(() => document.querySelector('iframe').focus());
+  await page.keyboard.press('a');
+  await page.waitForTimeout(400);
+  const told = await page.evaluate(() => window.told);
+  const text = await frame.evaluate(() => document.body.innerText);
+  check(/The intro has ended/.test(text), `after focus and a key the frame says ${JSON.stringify(text)}`);
+  check(told.length === 1 && told[0] && told[0].intro === 'ended', `the holding page was told ${JSON.stringify(told)}`);
+  console.log(`a key before focus went to the holding page; after focus one ended the intro, and the holding page was told ${JSON.stringify(told)}`);
+  await page.context().close();
+}
+
+// --- the filter's forms: SIMD by default (frames), serial when asked or missing ----
+
+async function filter(browser, url, native) {
+  await frames(browser, url + '?filter=serial', native, { form: 'serial', ms: 1500 });
+  await frames(browser, url, native, {
+    form: 'serial', ms: 1500,
+    before: () => { WebAssembly.validate = () => false; }, // an engine without SIMD
+  });
+}
+
 async function main() {
-  const cases = { frames, stalls, keys, screenshots, clicks, environments };
+  const cases = { frames, stalls, keys, screenshots, clicks, environments, file, phone, ending, embedded, filter };
   if (!cases[which]) throw new Error(`unknown case ${which}`);
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'intro-page-'));
   const { server, url } = await startServer();
   let browser;
   try {
-    const native = which === 'frames' || which === 'screenshots' ? nativeFrames(folder) : null;
+    const native = ['frames', 'screenshots', 'file', 'ending', 'filter'].includes(which) ? nativeFrames(folder) : null;
     browser = await chromium.launch({
       executablePath: chromiumPath(),
       args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',

@@ -7,7 +7,9 @@ using pass_routine = void (*)(std::uint8_t*);
 
 static pass_routine fastest_pass()
 {
-    return smear_decay_avx2_supported() ? smear_decay_avx2 : smear_decay_serial;
+    if (smear_decay_avx2_supported())
+        return smear_decay_avx2;
+    return smear_decay_sse41_supported() ? smear_decay_sse41 : smear_decay_serial;
 }
 
 void smear_decay(std::uint8_t* buffer)
@@ -22,6 +24,21 @@ void smear_decay(std::uint8_t* buffer)
 void smear_decay(std::uint8_t* buffer)
 {
     smear_decay_swar(buffer);
+}
+
+#elif defined(__wasm__)
+
+// The SIMD form is a module of its own (smear_decay_sse41.cpp), which the
+// program's loader instantiates on the program's memory where the engine
+// validates SIMD; this import runs it on the scratch rows given and returns
+// the chunks it repaired plus one, or 0 where there is no such module.
+extern "C" int smear_decay_simd_pass(std::uint8_t* buffer, void* scratch, int wrong_guesses);
+
+void smear_decay(std::uint8_t* buffer)
+{
+    alignas(16) static std::uint8_t scratch[smear_decay_simd_scratch];
+    if (smear_decay_simd_pass(buffer, scratch, 0) == 0)
+        smear_decay_serial(buffer);
 }
 
 #else

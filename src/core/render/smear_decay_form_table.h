@@ -23,6 +23,11 @@ inline void smear_decay_avx2_every_guess_wrong(std::uint8_t* buffer)
 {
     smear_decay_avx2_checked(buffer, true);
 }
+
+inline void smear_decay_sse41_every_guess_wrong(std::uint8_t* buffer)
+{
+    smear_decay_sse41_checked(buffer, true);
+}
 #endif
 
 inline constexpr smear_decay_form smear_decay_forms[] = {
@@ -31,5 +36,7 @@ inline constexpr smear_decay_form smear_decay_forms[] = {
 #if defined(SMEAR_DECAY_HAS_AVX2)
     {"avx2", smear_decay_avx2, smear_decay_avx2_supported},
     {"avx2_every_guess_wrong", smear_decay_avx2_every_guess_wrong, smear_decay_avx2_supported},
+    {"sse41", smear_decay_sse41, smear_decay_sse41_supported},
+    {"sse41_every_guess_wrong", smear_decay_sse41_every_guess_wrong, smear_decay_sse41_supported},
 #endif
 };

@@ -35,3 +35,26 @@ void smear_decay_avx2(std::uint8_t* buffer);
 // wrong value, so every one goes through the check and the repair.
 int smear_decay_avx2_checked(std::uint8_t* buffer, bool wrong_guesses);
 #endif
+
+// The AVX2 form's method in 128-bit SSE4.1 instructions, two of them for each
+// AVX2 one. Built to WebAssembly with -msimd128 it becomes the SIMD module of
+// the browser build (smear_decay_sse41.cpp).
+#if (defined(__x86_64__) && defined(__GNUC__)) || defined(__wasm_simd128__)
+#define SMEAR_DECAY_HAS_SSE41 1
+#endif
+
+#if defined(SMEAR_DECAY_HAS_SSE41) && !defined(__wasm__)
+// True when the processor runs SSE4.1 instructions.
+bool smear_decay_sse41_supported();
+
+void smear_decay_sse41(std::uint8_t* buffer);
+
+// As smear_decay_avx2_checked().
+int smear_decay_sse41_checked(std::uint8_t* buffer, bool wrong_guesses);
+#endif
+
+#if defined(__wasm__)
+// The SIMD module's scratch rows, in bytes: the program that calls it owns
+// them, since the module has no memory of its own.
+inline constexpr int smear_decay_simd_scratch = 5056;
+#endif

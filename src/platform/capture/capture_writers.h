@@ -38,6 +38,12 @@ inline const capture_writer& capture_writer_for(capture_format format)
     return gif_writer;
 }
 
+// About how many bytes the capture will write (size_estimate.cpp).
+std::int64_t capture_size_estimate(const capture_options& options);
+
+// Captures larger than this say their size before they start.
+inline constexpr std::int64_t capture_size_to_mention = 10'000'000'000;
+
 // Each of width pixels of bytes_per_pixel bytes, written repeat times.
 void repeat_pixels(const std::uint8_t* row, int width, int bytes_per_pixel, int repeat, std::uint8_t* out);
 
@@ -55,6 +61,10 @@ inline constexpr const char* png_default_name = "frame";
 
 // The prefix of the frames' names that -o's path gives, never empty.
 std::string png_prefix(const std::string& path);
+
+// The folder that a path ending in a separator names, to be made if it is
+// not there; "" for a path that names a prefix.
+std::string png_folder(const std::string& path);
 
 // Empty, or the one line that says why no frame names can be made from
 // prefix: it names a folder, or a device or pipe (/dev/null, NUL), which

@@ -35,6 +35,10 @@ void output_abandon(output_file& file);
 // Windows, Ctrl-C and Ctrl-Break end it with the status they give.
 void remove_temporary_file_on_signal();
 
+// Makes the folder path, one level, as mkdir does: 0, or the errno value
+// (EEXIST where something of that name is there already).
+int make_folder(const std::string& path);
+
 // What a path names, for names that are made from it.
 enum class path_kind { absent, regular_file, folder, other };
 path_kind path_kind_of(const std::string& path);

@@ -74,6 +74,11 @@ path_kind path_kind_of(const std::string& path)
     return S_ISDIR(existing.st_mode) ? path_kind::folder : path_kind::other;
 }
 
+int make_folder(const std::string& path)
+{
+    return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+}
+
 int open_in_place(const std::string& path, int& fd)
 {
     fd = -1;

@@ -110,6 +110,11 @@ path_kind path_kind_of(const std::string& path)
     return disk ? path_kind::regular_file : path_kind::other;
 }
 
+int make_folder(const std::string& path)
+{
+    return CreateDirectoryA(path.c_str(), nullptr) ? 0 : errno_for(GetLastError());
+}
+
 int open_in_place(const std::string& path, int& fd)
 {
     fd = -1;

@@ -89,6 +89,15 @@ std::string png_prefix(const std::string& path)
     return folder ? path + png_default_name : path;
 }
 
+std::string png_folder(const std::string& path)
+{
+    std::size_t end = path.size();
+    // A drive ("C:") is no folder to make.
+    while (end > 1 && path[end - 1] != ':' && std::strchr(path_separators, path[end - 1]) != nullptr)
+        --end;
+    return end < path.size() && path[end - 1] != ':' ? path.substr(0, end) : std::string();
+}
+
 std::string png_prefix_refusal(const std::string& prefix)
 {
     switch (path_kind_of(prefix)) {

@@ -1,6 +1,7 @@
 #include "progress.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ constexpr std::string_view name = "intro-capture ";
 
 int shown_percent = -1;
 std::size_t shown_length = 0;
+// A long capture can stay on one percent for minutes: the count is
+// redrawn at least this often all the same.
+constexpr std::chrono::milliseconds redraw_interval(500);
+std::chrono::steady_clock::time_point shown_at;
 
 // "intro-capture [####......]  42% 294/700 frames" in at most room columns:
 // the bar shortened, then the name left out, then the bar, then " frames";
@@ -55,9 +60,11 @@ std::string progress_line(int percent, std::int64_t done, std::int64_t total, in
 void progress_show(std::int64_t done, std::int64_t total)
 {
     const int percent = static_cast<int>(done * 100 / total);
-    if (percent == shown_percent)
+    const auto now = std::chrono::steady_clock::now();
+    if (percent == shown_percent && now - shown_at < redraw_interval)
         return;
     shown_percent = percent;
+    shown_at = now;
     // One column short of the width: a line that fills the last column makes
     // some terminals, and the Windows console, move to the next line. The
     // width is read each time, as the terminal may be resized.

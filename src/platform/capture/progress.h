@@ -1,4 +1,5 @@
-// A progress bar on standard error, redrawn only when it changes.
+// A progress bar on standard error, redrawn when its percentage changes and
+// twice a second in between.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,33 @@ std::uint64_t root_window_id()
     return root;
 }
 
+namespace {
+
+bool window_refused = false;
+
+int note_refusal(Display*, XErrorEvent*)
+{
+    window_refused = true;
+    return 0;
+}
+
+} // namespace
+
+bool foreign_window_exists(std::uint64_t id)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return true; // SDL says why there is no display
+    window_refused = false;
+    XErrorHandler previous = XSetErrorHandler(note_refusal);
+    XWindowAttributes attributes;
+    const bool found = XGetWindowAttributes(display, static_cast<Window>(id), &attributes) != 0 && !window_refused;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return found;
+}
+
 void follow_foreign_window(SDL_Window* window)
 {
     SDL_SysWMinfo info;
@@ -31,6 +58,8 @@ void follow_foreign_window(SDL_Window* window)
 #else
 
 std::uint64_t root_window_id() { return 0; }
+
+bool foreign_window_exists(std::uint64_t) { return true; }
 
 void follow_foreign_window(SDL_Window*) {}
 

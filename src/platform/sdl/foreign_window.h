@@ -10,6 +10,10 @@
 // none to be had (no X server, or no X11 in this build).
 std::uint64_t root_window_id();
 
+// Whether the X display has a window of this id; true where that cannot be
+// asked (no X11 in this build), for SDL to find out.
+bool foreign_window_exists(std::uint64_t id);
+
 // Asks the window system to tell SDL when the foreign window changes size or
 // is exposed, and nothing else: its keys and buttons stay its owner's.
 void follow_foreign_window(SDL_Window* window);

@@ -84,6 +84,20 @@ std::string read_window(reading& r, std::string_view, std::string_view value)
     return {};
 }
 
+// "--window 1280x960": a size given as an argument of its own, which the
+// message for it then names the right way.
+std::string window_size_hint(int argc, const char* const* argv, const std::string& error)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == nullptr || argv[i + 1] == nullptr || std::string_view(argv[i]) != "--window")
+            continue;
+        reading size{};
+        if (error == unknown_argument(argv[i + 1], argv[i + 1]) && read_window(size, "--window", argv[i + 1]).empty())
+            return std::string(": a window's size goes after '=', as in --window=") + argv[i + 1];
+    }
+    return {};
+}
+
 std::string read_window_id(reading& r, std::string_view, std::string_view value)
 {
     if (!parse_window_id(value, r.options.foreign_id))
@@ -158,7 +172,7 @@ intro_parse_result parse_intro_options(int argc, const char* const* argv, const 
 {
     reading r{};
     if (std::string error = read_options(argc, argv, option_rules, r, r.options); !error.empty())
-        return failure(std::move(error));
+        return failure(error + window_size_hint(argc, argv, error));
     intro_parse_result result;
     intro_options& options = result.options = r.options;
 

@@ -44,6 +44,7 @@ struct sdl_window {
     window_surface software; // otherwise
     std::uint64_t ticks_per_second;
     frame_deadline deadline;
+    int frames_paced;
     bool character_waiting;
 };
 
@@ -140,6 +141,11 @@ SDL_Window* make_window(bool with_gl)
         std::uint64_t id = settings.foreign_id;
         if (id == 0 && (id = root_window_id()) == 0)
             fail("cannot draw in the root window", "there is no X display");
+        if (!foreign_window_exists(id)) {
+            char what[48];
+            std::snprintf(what, sizeof what, "no window 0x%llx", static_cast<unsigned long long>(id));
+            fail(what, "the display has no window of that id", 2, true);
+        }
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, with_gl ? "1" : "0");
         SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
         if (window != nullptr)
@@ -228,8 +234,17 @@ void draw_frame(const std::uint8_t* frame)
         draw_on_window_surface(video.software, video.window, pixels);
 }
 
+// The first frames are slow to show (on the GPU path 77 and 44 ms, the
+// renderer's first textures and shaders): the schedule starts anew after
+// each of them, so that the frames after them do not run fast to catch up.
+constexpr int slow_first_frames = 3;
+
 void wait_for_refresh()
 {
+    if (video.frames_paced < slow_first_frames) {
+        ++video.frames_paced;
+        video.deadline = {SDL_GetPerformanceCounter(), 0};
+    }
     advance_deadline(video.deadline, video.ticks_per_second);
     const std::uint64_t ticks =
         ticks_until_due(video.deadline, SDL_GetPerformanceCounter(), video.ticks_per_second);

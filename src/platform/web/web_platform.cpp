@@ -1,6 +1,6 @@
 // The five platform operations on a web page. The frame is turned into RGBA
 // through the palette here and handed, through page.js, to the page's script
-// in index.html, which enlarges it onto a canvas. A page must never block, so present_frame gives
+// (screen.js), which enlarges it onto a canvas. A page must never block, so present_frame gives
 // the browser its turn by waiting for animation frames: Asyncify unwinds the
 // frame loop to the browser there and rewinds it on the next animation frame,
 // which leaves the core's loop as it is on every platform.
@@ -20,6 +20,7 @@
 // second behind (a hidden tab, a stall) starts again from now.
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/platform.h"
@@ -38,6 +39,7 @@ std::uint32_t pixels[frame_size];
 frame_deadline deadline;
 bool pacing_started = false;
 int frames_presented = 0;
+alignas(8) unsigned char unwind_room[4096]; // where Asyncify keeps main's state while the browser has its turn
 
 std::uint64_t ticks_now()
 {
@@ -71,7 +73,7 @@ void present_frame(const std::uint8_t* frame)
     frame_to_argb(frame, colours, pixels);
     page_show_frame(pixels, number);
     do
-        page_wait_for_animation_frame();
+        page_wait_for_animation_frame(unwind_room, sizeof unwind_room);
     while (ticks_until_due(deadline, ticks_now(), ticks_per_second) > 0);
 }
 
@@ -86,6 +88,25 @@ void read_key()
 {
     page_take_key();
 }
+
+// What the program allocates, the frame buffer (core/scene/intro.cpp) and
+// the list of key names (host/key_rule.cpp), each once and held to the end,
+// comes from a block of its own, handed out in order: the page links no
+// allocator (-sMALLOC=none), which would take 1.3 KB of it for that.
+extern "C" void* malloc(std::size_t size)
+{
+    alignas(16) static std::uint8_t block[frame_size + 16384];
+    static std::size_t used = 0;
+    if (size > sizeof block - used)
+        return nullptr;
+    size = (size + 15) & ~std::size_t{15}; // the block's size is a multiple of 16
+    if (size > sizeof block - used)
+        return nullptr;
+    used += size;
+    return block + used - size;
+}
+
+extern "C" void free(void*) {}
 
 // For the page's script: where the picture goes in a window of width x height
 // device pixels, and the whole-number factors of the first enlargement step,
