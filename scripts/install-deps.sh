@@ -10,15 +10,17 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev                 # intro
+  libwayland-dev                         # its software path's shared memory on Wayland
   libgif-dev libpng-dev                  # intro-capture
 )
 for group in "$@"; do
   case "$group" in
     # The tests, INTRO.COM (a 32-bit g++ and nasm) and the icons.
     build) packages+=(libgtest-dev libgmock-dev python3 nasm g++-multilib imagemagick) ;;
-    # The programs under Xvfb, on OpenGL's llvmpipe for the GPU path, under
-    # memcheck, and INTRO.COM in DOSBox.
-    test) packages+=(xvfb xdotool imagemagick python3 libglx-mesa0 libgl1-mesa-dri valgrind dosbox) ;;
+    # The programs under Xvfb and Wayland, on OpenGL's llvmpipe for the GPU
+    # path, under memcheck, and INTRO.COM in DOSBox.
+    test) packages+=(xvfb xdotool imagemagick python3 libglx-mesa0 libgl1-mesa-dri valgrind dosbox
+                   sway grim wtype) ;; # on Wayland: a headless compositor, screenshots, keys
     dosbox) packages+=(dosbox) ;; # make dos-run
     bench) packages+=(libbenchmark-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -68,7 +68,8 @@ control() {
     printf '%s\n' "$@"
   } >"$tree/DEBIAN/control"
 }
-control "$root" "Depends: $depends" "Suggests: dosbox, xscreensaver" "Section: misc" "Priority: optional" \
+# libdecor's plugin draws the window's frame where a Wayland compositor leaves that to the program.
+control "$root" "Depends: $depends" "Recommends: libdecor-0-plugin-1-cairo" "Suggests: dosbox, xscreensaver" "Section: misc" "Priority: optional" \
   "Description: full-screen animated title screen in the manner of the DOS era
  A 320x200 picture of 256 colours on a ramp from black to a light cyan, in
  which four lines of 8x8 text bob and scroll while a filter smears them into

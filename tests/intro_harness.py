@@ -140,9 +140,13 @@ class Shot:
         return self.pixels[3 * (y * self.width + left):3 * (y * self.width + right)]
 
 
-def screenshot(env):
-    result = run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env)
-    check(result.returncode == 0, "import failed: " + result.stderr.decode(errors="replace")[-500:])
+X_SCREENSHOT = ["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"]
+
+
+def screenshot(env, command=X_SCREENSHOT):
+    """The screen as an 8-bit PPM from command (ImageMagick's import by default)."""
+    result = run(command, env)
+    check(result.returncode == 0, f"{command[0]} failed: " + result.stderr.decode(errors="replace")[-500:])
     data = result.stdout
     # P6 header: magic, width, height, maximum, each after white space or comments.
     fields, position = [], 0
@@ -157,7 +161,7 @@ def screenshot(env):
             end += 1
         fields.append(data[position:end])
         position = end
-    check(fields[0] == b"P6" and fields[3] == b"255", "import gave no 8-bit PPM")
+    check(fields[0] == b"P6" and fields[3] == b"255", f"{command[0]} gave no 8-bit PPM")
     width, height = int(fields[1]), int(fields[2])
     pixels = data[position + 1:position + 1 + 3 * width * height]
     check(len(pixels) == 3 * width * height, "short screenshot")
@@ -183,11 +187,11 @@ def content_box(shot, area):
     return ax + left, top, ax + right, bottom
 
 
-def check_picture(shot, area, crisp):
+def check_picture(shot, area, crisp, screen=(SCREEN_WIDTH, SCREEN_HEIGHT)):
     """The checks on one screenshot of the intro's window, which covers area
     (x, y, width, height) of the screen. Returns the picture's rectangle."""
     ax, ay, aw, ah = area
-    check((shot.width, shot.height) == (SCREEN_WIDTH, SCREEN_HEIGHT), f"screen is {shot.width}x{shot.height}")
+    check((shot.width, shot.height) == screen, f"screen is {shot.width}x{shot.height}")
     left, top, right, bottom = content_box(shot, area)
 
     # Its top-left pixel is entry 255 (every glyph bit sets it and the filter

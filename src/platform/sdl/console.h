@@ -11,3 +11,9 @@ void leave_own_console();
 
 // Shows text, one or more lines each ending in a newline, as a failure.
 void report_failure(const char* text);
+
+// Standard error out of the way of what libraries print as SDL starts them, and
+// back; -1 where nothing was moved. libdecor, where SDL draws a Wayland
+// window's frame with it, says in two lines that it found no plugins.
+int hold_library_messages();
+void release_library_messages(int held);

@@ -31,3 +31,7 @@ void report_failure(const char* text)
     else
         std::fputs(text, stderr);
 }
+
+int hold_library_messages() { return -1; }
+
+void release_library_messages(int) {}

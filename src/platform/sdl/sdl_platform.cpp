@@ -1,8 +1,9 @@
 // The five platform operations on SDL2. The frame stays 8-bit until the last
 // step: the palette turns it into true colour once per frame, and that goes
 // to its 4:3 place on the screen with crisp, even pixels, either enlarged by
-// the processor straight into the window's pixels (window_surface.h) or by the
-// graphics card from the 320x200 frame alone (gpu_picture.h). Frames are paced
+// the processor straight into the window's pixels (window_surface.h, and on
+// Wayland wayland_window.h) or by the graphics card from the 320x200 frame
+// alone (gpu_picture.h). Frames are paced
 // at the original display's refresh; SDL's key, window and quit events stand
 // in for the keyboard.
 //
@@ -33,6 +34,7 @@
 #include "host/palette.h"
 #include "keys.h"
 #include "lost_display.h"
+#include "wayland_window.h"
 #include "window_surface.h"
 
 namespace {
@@ -42,6 +44,8 @@ struct sdl_window {
     SDL_Window* window;
     gpu_picture gpu;         // its renderer is set on the GPU path
     window_surface software; // otherwise
+    wayland_frames frames;   // their display is set on Wayland
+    wayland_picture wayland; // its shared memory is the software path there
     std::uint64_t ticks_per_second;
     frame_deadline deadline;
     int frames_paced;
@@ -56,6 +60,8 @@ volatile std::sig_atomic_t hung_up = 0;
 
 void close_window()
 {
+    close_wayland_picture(video.wayland);
+    stop_watching_wayland_frames(video.frames);
     close_gpu_picture(video.gpu);
     if (video.window != nullptr)
         SDL_DestroyWindow(video.window); // a foreign window stays its owner's
@@ -83,26 +89,52 @@ bool draws_nowhere(const char* driver)
            std::strcmp(driver, "evdev") == 0;
 }
 
+bool is_set(const char* variable)
+{
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
 // Unless SDL_VIDEODRIVER names drivers, SDL is given its own list without
 // those that draw nowhere, and without Wayland where there is no runtime
 // folder for its socket: Wayland's library would print a complaint of its own
-// before SDL moves on. False where the user named the drivers.
+// before SDL moves on. Where WAYLAND_DISPLAY is set, Wayland comes first: SDL
+// would take X11 first, through the compositor's X server, which knows only
+// the desktop's scaled size, so the picture would be enlarged once more by the
+// compositor. A window of another program is X11's alone. False where the
+// user named the drivers.
 bool choose_video_drivers()
 {
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
         return false;
-    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if (settings.place == intro_place::foreign_window) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        return true;
+    }
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    const bool wayland_reachable = (runtime != nullptr && runtime[0] != '\0') || (wayland != nullptr && wayland[0] == '/');
-    std::string drivers;
+    const bool wayland_reachable = is_set("XDG_RUNTIME_DIR") || (wayland != nullptr && wayland[0] == '/');
+    const bool wayland_first = wayland_reachable && is_set("WAYLAND_DISPLAY");
+    std::string drivers = wayland_first ? "wayland" : "";
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        const char* driver = SDL_GetVideoDriver(i);
-        if (draws_nowhere(driver) || (!wayland_reachable && std::strcmp(driver, "wayland") == 0))
+        const std::string driver = SDL_GetVideoDriver(i);
+        if (draws_nowhere(driver.c_str()) || (driver == "wayland" && (!wayland_reachable || wayland_first)))
             continue;
-        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+        drivers += (drivers.empty() ? "" : ",") + driver;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     return true;
+}
+
+// Why a window of another program cannot be had: without an X server there
+// is none, and Wayland has no such windows.
+[[noreturn]] void fail_without_x11()
+{
+    const char* display = SDL_getenv("DISPLAY");
+    std::string why = is_set("DISPLAY") ? std::string("cannot reach X display ") + display
+                      : is_set("WAYLAND_DISPLAY") ? "this Wayland session has none (DISPLAY is not set), and "
+                                                    "Wayland lets no program draw in another's window"
+                                                  : "DISPLAY is not set";
+    fail("a window of another program needs an X display", why.c_str());
 }
 
 extern "C" void note_hangup(int) { hung_up = 1; }
@@ -111,7 +143,9 @@ extern "C" void note_hangup(int) { hung_up = 1; }
 // with_gl makes it one that OpenGL can draw in.
 SDL_Window* make_window(bool with_gl)
 {
-    const Uint32 gl = with_gl ? SDL_WINDOW_OPENGL : 0;
+    // In the output's own pixels where the desktop is scaled (Wayland's scale
+    // or viewport), not enlarged again by the compositor.
+    const Uint32 gl = (with_gl ? SDL_WINDOW_OPENGL : 0) | SDL_WINDOW_ALLOW_HIGHDPI;
     const int display = settings.display;
     switch (settings.place) {
     case intro_place::full_screen: {
@@ -176,16 +210,24 @@ void check_display_exists()
 // rasteriser, the window that was made for it serves the software path as well.
 void open_window()
 {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // the window surface is the window's own pixels
     // On Windows, the screen's own pixels: under a scaling setting for a
     // high-DPI screen Windows would otherwise enlarge the picture, blurred.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     const bool drivers_ours = choose_video_drivers();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    const int held = hold_library_messages();
+    const int started = SDL_Init(SDL_INIT_VIDEO);
+    release_library_messages(held);
+    if (started != 0) {
+        if (drivers_ours && settings.place == intro_place::foreign_window)
+            fail_without_x11();
         if (drivers_ours)
             fail("cannot open a window", "no display found");
         fail_to_start("cannot start SDL");
     }
+    // The window surface is the window's own pixels; on Wayland, which has
+    // none (wayland_window.h), SDL's texture stands in where it must.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     end_on_lost_display(SDL_GetCurrentVideoDriver());
 #ifdef SIGHUP
     std::signal(SIGHUP, note_hangup); // a closed terminal ends it as SIGTERM does
@@ -208,7 +250,10 @@ void open_window()
     if (try_gpu && !open_gpu_picture(video.gpu, video.window, settings.drawing == intro_drawing::gpu, why) &&
         settings.drawing == intro_drawing::gpu)
         fail("cannot draw with the GPU", why.c_str());
-    if (video.gpu.renderer == nullptr && SDL_GetWindowSurface(video.window) == nullptr)
+    const bool on_wayland = watch_wayland_frames(video.frames, video.window);
+    if (video.gpu.renderer == nullptr && on_wayland && !open_wayland_picture(video.wayland, video.frames))
+        fail("cannot draw in the window", "the compositor offers no shared memory");
+    if (video.gpu.renderer == nullptr && !on_wayland && SDL_GetWindowSurface(video.window) == nullptr)
         fail_to_start("cannot draw in the window");
 
     if (settings.place == intro_place::full_screen)
@@ -220,18 +265,26 @@ void open_window()
     video.deadline = {SDL_GetPerformanceCounter(), 0};
 }
 
+// On Wayland, where SDL never hears that a window is hidden, as long as the
+// compositor asks for frames.
 bool window_is_showing()
 {
-    return (SDL_GetWindowFlags(video.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    return (SDL_GetWindowFlags(video.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0 &&
+           (video.frames.display == nullptr || wayland_frame_wanted(video.frames));
 }
 
 void draw_frame(const std::uint8_t* frame)
 {
     frame_to_argb(frame, colours, pixels);
-    if (video.gpu.renderer != nullptr)
+    if (video.gpu.renderer != nullptr) {
+        if (video.frames.display != nullptr)
+            ask_for_wayland_frame(video.frames); // sent with the renderer's commit
         draw_on_gpu(video.gpu, pixels);
-    else
+    } else if (video.wayland.shm != nullptr) {
+        draw_on_wayland(video.wayland, video.frames, video.window, pixels);
+    } else {
         draw_on_window_surface(video.software, video.window, pixels);
+    }
 }
 
 // The first frames are slow to show (on the GPU path 77 and 44 ms, the
