@@ -141,7 +141,7 @@ web-test: build web
 web-bench: build web
 	scripts/web-bench.sh $(BUILD)/tests/web/core_probe $(WEB_BUILD)/tests/web/core_probe.js
 
-# Windows: intro.exe, intro-capture.exe and a zip of them for Windows users,
+# Windows: intro.exe, intro.scr, intro-capture.exe and a zip of them for Windows users,
 # cross-built with mingw-w64 in $(WINDOWS_BUILD), on libraries built from
 # Debian's sources (scripts/windows-deps.sh, cached outside the tree).
 # windows-test runs their tests under Wine, some against the host build.
@@ -154,7 +154,7 @@ windows-configure:
 		-DINTRO_WINDOWS_DEPS=$(abspath $(WINDOWS_DEPS)) -DINTRO_HOST_BUILD=$(abspath $(BUILD)) -DINTRO_WERROR=ON
 
 windows: windows-configure dos
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target intro intro-capture windows_zip
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target intro intro-saver intro-capture windows_zip
 
 # Wine's server and services stay up for the whole run (scripts/wine-run.sh);
 # the tests run without the caller's display, the desktop test on its own.

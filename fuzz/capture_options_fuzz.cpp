@@ -47,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(o.skip >= 0 && o.skip <= capture_max_frames);
     require(!o.path.empty());
     require(o.path != "-" || o.format != capture_format::png);
+    require(!o.ffmpeg.empty());
     const bool square = o.scale.across == o.scale.down && o.scale.across >= 1 && o.scale.across <= 4;
     require(square || (o.scale.across == 5 && o.scale.down == 6));
+    // The extension of -o chose the format unless --format did, so a video
+    // format always has a name or standard output to go to.
+    require(!is_video(o.format) || !o.path.empty());
     return 0;
 }

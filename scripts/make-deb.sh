@@ -69,7 +69,8 @@ control() {
   } >"$tree/DEBIAN/control"
 }
 # libdecor's plugin draws the window's frame where a Wayland compositor leaves that to the program.
-control "$root" "Depends: $depends" "Recommends: libdecor-0-plugin-1-cairo" "Suggests: dosbox, xscreensaver" "Section: misc" "Priority: optional" \
+control "$root" "Depends: $depends" "Recommends: libdecor-0-plugin-1-cairo" "Suggests: dosbox, ffmpeg, xscreensaver" \
+  "Section: misc" "Priority: optional" \
   "Description: full-screen animated title screen in the manner of the DOS era
  A 320x200 picture of 256 colours on a ramp from black to a light cyan, in
  which four lines of 8x8 text bob and scroll while a filter smears them into
@@ -77,8 +78,9 @@ control "$root" "Depends: $depends" "Recommends: libdecor-0-plugin-1-cairo" "Sug
  second of the original display. Any key ends it.
  .
  intro fills the screen, a window, or another program's window as a screen
- saver; intro-capture writes its frames to an animated GIF, PNG files or raw
- video; INTRO.COM is the same intro for DOS, to run in DOSBox."
+ saver; intro-capture writes its frames to an animated GIF, PNG files, raw
+ or y4m streams, or through ffmpeg to MP4, WebM or lossless Matroska video;
+ INTRO.COM is the same intro for DOS, to run in DOSBox."
 control "$dbgsym" "Depends: intro (= $version)" "Section: debug" "Priority: optional" \
   "Description: debug symbols for intro" "Auto-Built-Package: debug-symbols" "Build-Ids: ${build_ids[*]}"
 

@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
-# The zip for Windows users: a folder intro/ with both programs, the Windows
-# README and the two manuals as plain text, INTRO.COM with its DOSBox
-# settings, the licence and, in licenses/, the notices of the libraries that
-# the programs hold; all text with CRLF line ends.
-# usage: windows-zip.sh ZIP INTRO_EXE INTRO_CAPTURE_EXE DOCS_FOLDER INTRO_COM DOSBOX_CONF LICENSE
+# The zip for Windows users: a folder intro/ with the programs and the screen
+# saver, intro.txt on them for Windows and intro-capture's manual as plain
+# text, INTRO.COM with its DOSBox settings, the licence and, in licenses/, the
+# notices of the libraries that the programs hold; all text with CRLF line
+# ends.
+# usage: windows-zip.sh ZIP INTRO_EXE INTRO_SCR INTRO_CAPTURE_EXE DOCS_FOLDER INTRO_COM DOSBOX_CONF LICENSE
 set -euo pipefail
 
 zip=$(realpath -m "$1")
 intro=$2
-capture=$3
-docs=$4
-intro_com=$5
-dosbox_conf=$6
-licence=$7
+saver=$3
+capture=$4
+docs=$5
+intro_com=$6
+dosbox_conf=$7
+licence=$8
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/intro"
 # Without the debugging information, which only a developer's build needs.
 x86_64-w64-mingw32-strip -o "$work/intro/intro.exe" "$intro"
+x86_64-w64-mingw32-strip -o "$work/intro/intro.scr" "$saver"
 x86_64-w64-mingw32-strip -o "$work/intro/intro-capture.exe" "$capture"
 crlf() { sed 's/\r*$/\r/'; }
-crlf <"$docs/README-windows.txt" >"$work/intro/README.txt"
+crlf <"$docs/README-windows.txt" >"$work/intro/intro.txt"
 # Plain ASCII, no bold or underline by overstriking: readable in Notepad.
-for manual in intro.6 intro-capture.1; do
-  LC_ALL=C groff -man -Tascii -P-cbou "$docs/$manual" | crlf >"$work/intro/${manual%.*}.txt"
-done
+LC_ALL=C groff -man -Tascii -P-cbou "$docs/intro-capture.1" | crlf >"$work/intro/intro-capture.txt"
 cp "$intro_com" "$work/intro/INTRO.COM"
 crlf <"$dosbox_conf" >"$work/intro/dosbox.conf"
 crlf <"$licence" >"$work/intro/LICENSE.txt"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -10,11 +11,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string_view>
 #include <thread>
 
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +35,8 @@ namespace {
 
 const std::string program = INTRO_CAPTURE_PROGRAM;
 const std::string usage =
-    "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw] [--scale 1|2|3|4|aspect] [-o PATH]";
+    "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw|y4m|mp4|webm|mkv] [--scale 1|2|3|4|aspect]\n"
+    "                     [--ffmpeg PATH] [-o PATH]";
 
 child_result capture(const std::vector<std::string>& arguments, const fs::path& directory, child_io io = {})
 {
@@ -93,6 +97,22 @@ std::vector<std::uint8_t> ramp_rgb()
     return ::testing::AssertionSuccess();
 }
 
+// Each colour of the ramp palette once, in the order of the first index that
+// has it: the GIF's colour table.
+std::vector<std::uint8_t> ramp_colours_once()
+{
+    const std::vector<std::uint8_t> all = ramp_rgb();
+    std::vector<std::uint8_t> once;
+    for (std::size_t i = 0; i < all.size(); i += 3) {
+        bool seen = false;
+        for (std::size_t j = 0; j < once.size() && !seen; j += 3)
+            seen = std::equal(&once[j], &once[j] + 3, &all[i]);
+        if (!seen)
+            once.insert(once.end(), &all[i], &all[i] + 3);
+    }
+    return once;
+}
+
 std::string file_contents(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -106,6 +126,66 @@ mode_t expected_file_mode()
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// What ffprobe says of the first video stream, every frame counted.
+std::map<std::string, std::string> probe(const fs::path& file)
+{
+    const child_result result =
+        run_child("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                              "stream=codec_name,pix_fmt,width,height,r_frame_rate,avg_frame_rate,nb_read_frames,color_space,"
+                              "color_range,color_primaries,color_transfer",
+                              "-of", "default=noprint_wrappers=1", file.string()},
+                  file.parent_path());
+    EXPECT_EQ(result.status, 0) << "ffprobe " << file << ": " << result.err;
+    std::map<std::string, std::string> values;
+    std::size_t start = 0;
+    for (std::size_t end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = result.out.substr(start, end - start);
+        if (const std::size_t equals = line.find('='); equals != std::string::npos)
+            values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+// The types of an MP4's top-level boxes, one after another: "ftypmoovmdat".
+std::string mp4_boxes(const std::string& bytes)
+{
+    std::string types;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(bytes[at + i])}; };
+        std::uint64_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (size == 1 && at + 16 <= bytes.size()) {
+            size = 0;
+            for (std::size_t i = 8; i < 16; ++i)
+                size = size << 8 | byte(i);
+        }
+        types += bytes.substr(at + 4, 4);
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return types;
+}
+
+// "125875/1796" as a number.
+double rate_of(const std::string& fraction)
+{
+    const std::size_t slash = fraction.find('/');
+    if (slash == std::string::npos)
+        return 0;
+    return std::stod(fraction.substr(0, slash)) / std::stod(fraction.substr(slash + 1));
+}
+
+// The video's frames decoded to packed RGB by ffmpeg, through options.
+std::string decode_rgb(const fs::path& file, const std::vector<std::string>& options)
+{
+    std::vector<std::string> arguments = {"-v", "error", "-i", file.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const child_result result = run_child("ffmpeg", arguments, file.parent_path());
+    EXPECT_EQ(result.status, 0) << "ffmpeg " << file << ": " << result.err;
+    return result.out;
 }
 
 // --- the command line ---------------------------------------------------------
@@ -131,6 +211,21 @@ TEST(CaptureOptions, EachOptionIsReadAndTheRestKeepTheirDefaults)
         {{"--scale", "aspect", "--format", "png", "-o", "dir/shot"}, 700, 0, capture_format::png, 5, 6, "dir/shot"},
         {{"--scale", "4", "--scale", "2"}, 700, 0, capture_format::gif, 2, 2, "intro.gif"},
         {{"-o", "--frames"}, 700, 0, capture_format::gif, 1, 1, "--frames"},
+        // The name's extension chooses the format, unless --format does; video
+        // is 4:3 with whole pixels unless --scale says otherwise.
+        {{"-o", "clip.mp4"}, 700, 0, capture_format::mp4, 5, 6, "clip.mp4"},
+        {{"-o", "dir.d/Clip.WebM"}, 700, 0, capture_format::webm, 5, 6, "dir.d/Clip.WebM"},
+        {{"-o", "clip.mkv", "--scale", "2"}, 700, 0, capture_format::mkv, 2, 2, "clip.mkv"},
+        {{"-o", "clip.y4m"}, 700, 0, capture_format::y4m, 1, 1, "clip.y4m"},
+        {{"-o", "clip.GIF"}, 700, 0, capture_format::gif, 1, 1, "clip.GIF"},
+        {{"--format", "gif", "-o", "clip.mp4"}, 700, 0, capture_format::gif, 1, 1, "clip.mp4"},
+        {{"--format", "raw", "-o", "clip.y4m"}, 700, 0, capture_format::raw, 1, 1, "clip.y4m"},
+        {{"-o", "clip", "--frames", "5"}, 5, 0, capture_format::gif, 1, 1, "clip"},
+        {{"-o", ".hidden"}, 700, 0, capture_format::gif, 1, 1, ".hidden"},
+        {{"--format", "y4m"}, 700, 0, capture_format::y4m, 1, 1, "-"},
+        {{"--format", "mp4"}, 700, 0, capture_format::mp4, 5, 6, "intro.mp4"},
+        {{"--format", "webm", "--scale", "1"}, 700, 0, capture_format::webm, 1, 1, "intro.webm"},
+        {{"--format", "mkv", "-o", "-"}, 700, 0, capture_format::mkv, 5, 6, "-"},
     };
     for (const auto& row : table) {
         std::vector<const char*> argv = {"intro-capture"};
@@ -146,7 +241,10 @@ TEST(CaptureOptions, EachOptionIsReadAndTheRestKeepTheirDefaults)
         EXPECT_EQ(result.options.scale.across, row.across) << label;
         EXPECT_EQ(result.options.scale.down, row.down) << label;
         EXPECT_EQ(result.options.path, row.path) << label;
+        EXPECT_EQ(result.options.ffmpeg, "ffmpeg") << label;
     }
+    const char* argv[] = {"intro-capture", "--ffmpeg", "/opt/ffmpeg 7/ffmpeg", "-o", "a.mp4"};
+    EXPECT_EQ(parse_capture_options(5, argv).options.ffmpeg, "/opt/ffmpeg 7/ffmpeg");
 }
 
 TEST(CaptureCommandLine, EachBadInputGetsItsMessageAndAUsageLineAndWritesNothing)
@@ -176,14 +274,19 @@ TEST(CaptureCommandLine, EachBadInputGetsItsMessageAndAUsageLineAndWritesNothing
         {{"--frames", "99999999999999999999"}, "--frames takes a whole number from 1 to 10000000, not '99999999999999999999'", 2},
         {{"--skip", "-1"}, "--skip takes a whole number from 0 to 10000000, not '-1'", 2},
         {{"--skip", "10000001"}, "--skip takes a whole number from 0 to 10000000, not '10000001'", 2},
-        {{"--format", "jpeg"}, "unknown format 'jpeg': gif, png or raw", 2},
-        {{"--format", "GIF"}, "unknown format 'GIF': gif, png or raw", 2},
-        {{"--format="}, "unknown format '': gif, png or raw", 2},
+        {{"--format", "jpeg"}, "unknown format 'jpeg': gif, png, raw, y4m, mp4, webm or mkv", 2},
+        {{"--format", "GIF"}, "unknown format 'GIF': gif, png, raw, y4m, mp4, webm or mkv", 2},
+        {{"--format="}, "unknown format '': gif, png, raw, y4m, mp4, webm or mkv", 2},
         {{"--scale", "0"}, "unknown scale '0': 1, 2, 3, 4 or aspect", 2},
         {{"--scale", "5"}, "unknown scale '5': 1, 2, 3, 4 or aspect", 2},
         {{"--scale", "2x"}, "unknown scale '2x': 1, 2, 3, 4 or aspect", 2},
         {{"--scale", "Aspect"}, "unknown scale 'Aspect': 1, 2, 3, 4 or aspect", 2},
         {{"-o", ""}, "option '-o' needs a path, not an empty one", 2},
+        {{"--ffmpeg", ""}, "option '--ffmpeg' needs a program, not an empty name", 2},
+        {{"-o", "clip.avi"}, "cannot tell the format from the name 'clip.avi': give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv", 2},
+        {{"-o", "shot.png"}, "cannot tell the format from the name 'shot.png': give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv", 2},
+        {{"-o", "clip.rgb", "--frames", "3"}, "cannot tell the format from the name 'clip.rgb': give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv", 2},
+        {{"-o", "a.\x1b"}, "cannot tell the format from the name 'a.\\x1b': give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv", 2},
         {{"--format", "png", "-o", "-"}, "png writes one file per frame and cannot go to standard output", 2},
         {{"--help=yes"}, "option '--help' takes no value", 2},
         {{"--help", "--bogus"}, "unknown option '--bogus'", 2},
@@ -207,8 +310,9 @@ TEST(CaptureCommandLine, HelpPrintsTheUsageAndEveryOption)
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out.substr(0, usage.size() + 1), usage + "\n");
-        for (const char* word : {"--frames N", "--skip N", "--format gif", "--format png", "--format raw", "--scale K",
-                                 "--scale aspect", "-o PATH", "70.086"})
+        for (const char* word : {"--frames N", "--skip N", "--format gif", "--format png", "--format raw", "--format y4m",
+                                 "--format mp4", "--format webm", "--format mkv", "--scale K", "--scale aspect",
+                                 "--ffmpeg PATH", "-o PATH", "70.086", "125875/1796"})
             EXPECT_NE(result.out.find(word), std::string::npos) << option << " tells of " << word;
         EXPECT_TRUE(names_in(directory.path).empty());
     }
@@ -223,6 +327,10 @@ TEST(CaptureCommandLine, RefusesToWriteAPictureStreamToATerminal)
         {{"--format", "raw"}, "raw video"},
         {{"--format", "raw", "-o", "-"}, "raw video"},
         {{"-o", "-"}, "a GIF"},
+        {{"--format", "y4m"}, "a y4m stream"},
+        {{"--format", "mp4", "-o", "-"}, "MP4 video"},
+        {{"--format", "webm", "-o", "-"}, "WebM video"},
+        {{"--format", "mkv", "-o", "-", "--ffmpeg", "/nonexistent"}, "Matroska video"},
     };
     for (const auto& row : table) {
         scratch_directory directory;
@@ -307,7 +415,7 @@ TEST(CaptureCommandLine, ALongCaptureSaysItsSizeAndKeepsItsCountMoving)
 
 // --- what each format holds ---------------------------------------------------
 
-TEST(CaptureGif, KeepsEverySecondFrameExactlyThroughTheRampPaletteAndLoops)
+TEST(CaptureGif, KeepsEverySecondFrameExactlyInTheRampsColoursAndLoops)
 {
     const int frames = 25, skip = 7;
     scratch_directory directory;
@@ -327,19 +435,23 @@ TEST(CaptureGif, KeepsEverySecondFrameExactlyThroughTheRampPaletteAndLoops)
     EXPECT_EQ(gif.version, "GIF89a");
     EXPECT_EQ(gif.width, 320);
     EXPECT_EQ(gif.height, 200);
-    EXPECT_EQ(gif.palette, ramp_rgb());
+    EXPECT_EQ(gif.palette, ramp_colours_once()) << "each of the ramp's 64 colours once, in 6 bits";
     EXPECT_TRUE(gif.loops_for_ever);
     ASSERT_EQ(gif.images.size(), 13u) << "written frames 0, 2, ..., 24";
 
     const std::vector<frame> expected = reference_frames(skip, frames);
+    std::string error;
+    const std::vector<std::vector<std::uint8_t>> shown_pictures = coalesced_gif(gif, error);
+    ASSERT_EQ(shown_pictures.size(), gif.images.size()) << error;
     double shown = 0;
     for (std::size_t k = 0; k < gif.images.size(); ++k) {
         const gif_contents::image& image = gif.images[k];
-        EXPECT_EQ(image.left, 0);
-        EXPECT_EQ(image.top, 0);
+        if (k == 0) {
+            EXPECT_EQ(image.width * image.height, 64000) << "the first image is whole";
+        }
         EXPECT_FALSE(image.has_local_palette);
-        EXPECT_EQ(image.transparent, -1);
-        ASSERT_TRUE(scaled_picture_equals(expected[2 * k], image.pixels, 1, 1, "gif-image-" + std::to_string(k)));
+        EXPECT_EQ(image.disposal, DISPOSE_DO_NOT) << "each image is drawn over the ones before";
+        ASSERT_TRUE(scaled_rgb_equals(expected[2 * k], shown_pictures[k].data(), 1, 1, "gif-image-" + std::to_string(k)));
 
         EXPECT_TRUE(image.delay == 2 || image.delay == 3) << "image " << k << ": delay " << image.delay;
         shown += image.delay;
@@ -353,6 +465,49 @@ TEST(CaptureGif, KeepsEverySecondFrameExactlyThroughTheRampPaletteAndLoops)
         capture({"--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", "-"}, directory.path);
     ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
     EXPECT_TRUE(to_stdout.out == file_contents(directory.path / "clip.gif")) << "the same GIF on standard output";
+}
+
+TEST(CaptureGif, WritesWhatChangedOverTheImageBeforeFarSmallerThanWholeFramesShowingTheSame)
+{
+    const int frames = 60, skip = 350;
+    scratch_directory directory;
+    const child_result result =
+        capture({"--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", "clip.gif"}, directory.path);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const gif_contents gif = read_gif(directory.path / "clip.gif");
+    ASSERT_TRUE(gif.ok) << gif.error;
+    ASSERT_EQ(gif.images.size(), 30u);
+
+    // The same kept frames, each one whole in the palette's own indices and
+    // with the same delays, as every image was written before.
+    const std::vector<frame> expected = reference_frames(skip, frames);
+    std::vector<std::vector<std::uint8_t>> whole;
+    for (std::size_t k = 0; k < gif.images.size(); ++k)
+        whole.push_back(expected[2 * k]);
+    gif_contents like = gif;
+    like.palette = ramp_rgb();
+    ASSERT_TRUE(write_whole_frame_gif(directory.path / "whole.gif", like, whole));
+    const gif_contents before = read_gif(directory.path / "whole.gif");
+    ASSERT_TRUE(before.ok) << before.error;
+
+    std::string error;
+    const std::vector<std::vector<std::uint8_t>> now_shown = coalesced_gif(gif, error);
+    ASSERT_EQ(now_shown.size(), gif.images.size()) << error;
+    const std::vector<std::vector<std::uint8_t>> before_shown = coalesced_gif(before, error);
+    ASSERT_EQ(before_shown.size(), gif.images.size()) << error;
+    for (std::size_t k = 0; k < gif.images.size(); ++k) {
+        EXPECT_TRUE(now_shown[k] == before_shown[k]) << "image " << k << " shows what the whole frame did";
+        EXPECT_EQ(gif.images[k].delay, before.images[k].delay) << "image " << k;
+    }
+    // The rows that never change (the first, and the bottom two that the
+    // intro blanks) are not written again.
+    for (std::size_t k = 1; k < gif.images.size(); ++k) {
+        EXPECT_EQ(gif.images[k].top, 1) << "image " << k;
+        EXPECT_LE(gif.images[k].top + gif.images[k].height, 198) << "image " << k;
+    }
+    const auto size = fs::file_size(directory.path / "clip.gif");
+    const auto whole_size = fs::file_size(directory.path / "whole.gif");
+    EXPECT_LT(static_cast<double>(size), 0.62 * static_cast<double>(whole_size)) << size << " bytes against " << whole_size;
 }
 
 TEST(CaptureGif, DelaysKeepToTheOriginalClockAndNeverDropUnderTwoHundredths)
@@ -512,6 +667,242 @@ TEST(CaptureRaw, WritesIntoAnExistingPipeInPlace)
     EXPECT_EQ(names_in(directory.path), std::vector<std::string>{"video"});
 }
 
+// --- y4m ------------------------------------------------------------------------
+
+// The colour, rounded, that a decoder makes of BT.709 limited-range Y'CbCr.
+std::array<int, 3> bt709_to_rgb(int y, int cb, int cr)
+{
+    const double kr = 0.2126, kb = 0.0722, kg = 1 - kr - kb;
+    const double luma = (y - 16) * 255.0 / 219, pb = (cb - 128) * 255.0 / 224, pr = (cr - 128) * 255.0 / 224;
+    const double r = luma + 2 * (1 - kr) * pr, b = luma + 2 * (1 - kb) * pb, g = (luma - kr * r - kb * b) / kg;
+    return {static_cast<int>(std::lround(r)), static_cast<int>(std::lround(g)), static_cast<int>(std::lround(b))};
+}
+
+TEST(CaptureY4m, TheConversionIsBt709LimitedRangeAndEveryRampColourComesBackWithinOneLevel)
+{
+    // Known points of the matrix and the range, rounded: a wrong one moves
+    // them by far more than the one step the search may take from them.
+    const struct {
+        std::uint8_t rgb[3];
+        int y, cb, cr;
+    } known[] = {
+        {{0, 0, 0}, 16, 128, 128},       {{255, 255, 255}, 235, 128, 128}, {{255, 0, 0}, 63, 102, 240},
+        {{0, 255, 0}, 173, 42, 26},      {{0, 0, 255}, 32, 240, 118},      {{0, 255, 255}, 188, 154, 16},
+    };
+    for (const auto& k : known) {
+        std::vector<std::uint8_t> table(768, 0);
+        std::memcpy(table.data(), k.rgb, 3);
+        std::uint8_t ycbcr[768];
+        palette_to_ycbcr709(table.data(), ycbcr);
+        EXPECT_LE(std::abs(ycbcr[0] - k.y), 1) << int{k.rgb[0]} << ", " << int{k.rgb[1]} << ", " << int{k.rgb[2]};
+        EXPECT_LE(std::abs(ycbcr[1] - k.cb), 1) << int{k.rgb[0]} << ", " << int{k.rgb[1]} << ", " << int{k.rgb[2]};
+        EXPECT_LE(std::abs(ycbcr[2] - k.cr), 1) << int{k.rgb[0]} << ", " << int{k.rgb[1]} << ", " << int{k.rgb[2]};
+    }
+    const std::vector<std::uint8_t> ramp = ramp_rgb();
+    std::uint8_t ycbcr[768];
+    palette_to_ycbcr709(ramp.data(), ycbcr);
+    for (int i = 0; i < 256; ++i) {
+        const std::array<int, 3> back = bt709_to_rgb(ycbcr[3 * i], ycbcr[3 * i + 1], ycbcr[3 * i + 2]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(back[static_cast<std::size_t>(c)] - ramp[static_cast<std::size_t>(3 * i + c)]), 1)
+                << "entry " << i << ", component " << c;
+    }
+}
+
+TEST(CaptureY4m, WritesTheExactRateAndFramesThatConvertBackToTheRampColours)
+{
+    const int frames = 3, skip = 40;
+    const std::vector<frame> expected = reference_frames(skip, frames);
+    const std::vector<std::uint8_t> ramp = ramp_rgb();
+    const struct {
+        std::vector<std::string> scale;
+        int across, down;
+        const char* header;
+    } table[] = {
+        {{}, 1, 1, "YUV4MPEG2 W320 H200 F125875:1796 Ip A5:6 C444 XCOLORRANGE=LIMITED\n"},
+        {{"--scale", "2"}, 2, 2, "YUV4MPEG2 W640 H400 F125875:1796 Ip A5:6 C444 XCOLORRANGE=LIMITED\n"},
+        {{"--scale", "aspect"}, 5, 6, "YUV4MPEG2 W1600 H1200 F125875:1796 Ip A1:1 C444 XCOLORRANGE=LIMITED\n"},
+    };
+    for (const auto& row : table) {
+        const std::string label = ::testing::PrintToString(row.scale);
+        std::vector<std::string> arguments = {"--format", "y4m", "--frames", std::to_string(frames), "--skip", std::to_string(skip)};
+        arguments.insert(arguments.end(), row.scale.begin(), row.scale.end());
+        scratch_directory directory;
+        const child_result result = capture(arguments, directory.path);
+        ASSERT_EQ(result.status, 0) << label << ": " << result.err;
+        const std::string header = row.header;
+        ASSERT_EQ(result.out.substr(0, header.size()), header) << label;
+        const int width = 320 * row.across, height = 200 * row.down;
+        const std::size_t plane = static_cast<std::size_t>(width * height);
+        ASSERT_EQ(result.out.size(), header.size() + frames * (6 + 3 * plane)) << label;
+        for (int n = 0; n < frames; ++n) {
+            const std::size_t start = header.size() + static_cast<std::size_t>(n) * (6 + 3 * plane);
+            ASSERT_EQ(result.out.substr(start, 6), "FRAME\n") << label << ", frame " << n;
+            const auto* y = reinterpret_cast<const std::uint8_t*>(result.out.data() + start + 6);
+            int worst = 0, wx = 0, wy = 0;
+            for (int py = 0; py < height; ++py)
+                for (int px = 0; px < width; ++px) {
+                    const std::size_t at = static_cast<std::size_t>(py * width + px);
+                    const std::array<int, 3> rgb = bt709_to_rgb(y[at], y[plane + at], y[2 * plane + at]);
+                    const std::uint8_t index = expected[static_cast<std::size_t>(n)][static_cast<std::size_t>(py / row.down * 320 + px / row.across)];
+                    for (int c = 0; c < 3; ++c) {
+                        const int off = std::abs(rgb[static_cast<std::size_t>(c)] - ramp[3u * index + static_cast<unsigned>(c)]);
+                        if (off > worst) {
+                            worst = off;
+                            wx = px;
+                            wy = py;
+                        }
+                    }
+                }
+            EXPECT_LE(worst, 1) << label << ", frame " << n << ": pixel (" << wx << ", " << wy << ") is " << worst << " levels off";
+        }
+        if (row.scale.empty()) {
+            const child_result to_file = capture({"--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", "clip.y4m"},
+                                                 directory.path);
+            ASSERT_EQ(to_file.status, 0) << to_file.err;
+            EXPECT_TRUE(file_contents(directory.path / "clip.y4m") == result.out) << "-o clip.y4m writes the same stream";
+            std::map<std::string, std::string> probed = probe(directory.path / "clip.y4m");
+            EXPECT_EQ(probed["r_frame_rate"], "125875/1796") << "ffmpeg reads the exact rate";
+            EXPECT_EQ(probed["pix_fmt"], "yuv444p");
+            EXPECT_EQ(probed["color_range"], "tv");
+            EXPECT_EQ(probed["nb_read_frames"], std::to_string(frames));
+        }
+    }
+}
+
+// --- video through ffmpeg ------------------------------------------------------
+
+TEST(CaptureVideo, EachFormatHasItsCodecPixelFormatSizeFramesAndRate)
+{
+    const struct {
+        const char* name;
+        const char* codec;
+        const char* pixel_format;
+        bool tagged_bt709; // made from the y4m stream, for browsers
+        bool exact_rate;   // Matroska's timestamps are whole milliseconds
+    } table[] = {
+        {"clip.mp4", "h264", "yuv420p", true, true},
+        {"clip.webm", "vp9", "yuv420p", true, false},
+        {"clip.mkv", "ffv1", "bgr0", false, false},
+    };
+    for (const auto& row : table) {
+        scratch_directory directory;
+        write_file(directory.path / row.name, "an earlier capture\n");
+        const child_result result = capture({"--frames", "6", "--skip", "100", "-o", row.name}, directory.path);
+        ASSERT_EQ(result.status, 0) << row.name << ": " << result.err;
+        EXPECT_EQ(result.err, "") << row.name;
+        EXPECT_EQ(result.out, "") << row.name;
+        EXPECT_EQ(names_in(directory.path), std::vector<std::string>{row.name}) << "no temporary file is left";
+        struct stat file;
+        ASSERT_EQ(stat((directory.path / row.name).c_str(), &file), 0);
+        EXPECT_EQ(file.st_mode & 0777, expected_file_mode()) << row.name;
+
+        std::map<std::string, std::string> probed = probe(directory.path / row.name);
+        EXPECT_EQ(probed["codec_name"], row.codec) << row.name;
+        EXPECT_EQ(probed["pix_fmt"], row.pixel_format) << row.name;
+        EXPECT_EQ(probed["width"], "1600") << row.name << ": 4:3 with whole pixels by default";
+        EXPECT_EQ(probed["height"], "1200") << row.name;
+        EXPECT_EQ(probed["nb_read_frames"], "6") << row.name;
+        if (row.exact_rate) {
+            EXPECT_EQ(probed["r_frame_rate"], "125875/1796") << row.name;
+            EXPECT_EQ(probed["avg_frame_rate"], "125875/1796") << row.name;
+        } else {
+            EXPECT_NEAR(rate_of(probed["r_frame_rate"]), 125875.0 / 1796, 0.01) << row.name << ": " << probed["r_frame_rate"];
+        }
+        if (row.codec == std::string("h264")) {
+            EXPECT_EQ(mp4_boxes(file_contents(directory.path / row.name)).substr(0, 8), "ftypmoov")
+                << "the index first, so that a browser plays it while it loads";
+        }
+        if (row.tagged_bt709) {
+            for (const char* tag : {"color_space", "color_primaries", "color_transfer"})
+                EXPECT_EQ(probed[tag], "bt709") << row.name << ": " << tag;
+            EXPECT_EQ(probed["color_range"], "tv") << row.name;
+        }
+    }
+}
+
+TEST(CaptureVideo, TheLosslessVideoDecodesToTheRawFramesByteForByte)
+{
+    const struct {
+        std::vector<std::string> raw_scale, video_scale;
+    } table[] = {
+        {{"--scale", "aspect"}, {}}, // the video's default
+        {{"--scale", "2"}, {"--scale", "2"}},
+    };
+    for (const auto& row : table) {
+        const std::string label = ::testing::PrintToString(row.raw_scale);
+        const std::vector<std::string> common = {"--frames", "5", "--skip", "60"};
+        scratch_directory directory;
+        std::vector<std::string> arguments = common;
+        arguments.insert(arguments.end(), {"--format", "raw"});
+        arguments.insert(arguments.end(), row.raw_scale.begin(), row.raw_scale.end());
+        const child_result raw = capture(arguments, directory.path);
+        ASSERT_EQ(raw.status, 0) << label << ": " << raw.err;
+
+        arguments = common;
+        arguments.insert(arguments.end(), {"-o", "clip.mkv"});
+        arguments.insert(arguments.end(), row.video_scale.begin(), row.video_scale.end());
+        const child_result video = capture(arguments, directory.path);
+        ASSERT_EQ(video.status, 0) << label << ": " << video.err;
+        const std::string decoded = decode_rgb(directory.path / "clip.mkv", {});
+        EXPECT_EQ(decoded.size(), raw.out.size()) << label;
+        EXPECT_TRUE(decoded == raw.out) << label << ": the decoded frames differ from the raw ones";
+    }
+}
+
+TEST(CaptureVideo, TheBrowsersFormatsComeBackCloseToTheFramesInTheRightColours)
+{
+    const int frames = 6, skip = 100;
+    const std::vector<frame> expected = reference_frames(skip, frames);
+    const std::vector<std::uint8_t> ramp = ramp_rgb();
+    for (const char* name : {"clip.mp4", "clip.webm"}) {
+        scratch_directory directory;
+        const child_result result = capture({"--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", name},
+                                            directory.path);
+        ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+        // Decoded as the tags say, carefully, to the enlarged frames' size.
+        const std::string decoded =
+            decode_rgb(directory.path / name, {"-vf", "scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int"});
+        const std::size_t frame_bytes = 1600u * 1200u * 3u;
+        ASSERT_EQ(decoded.size(), frames * frame_bytes) << name;
+        double squares = 0, difference[3] = {0, 0, 0};
+        for (std::size_t n = 0; n < frames; ++n)
+            for (std::size_t p = 0; p < 1600u * 1200u; ++p) {
+                const std::size_t x = p % 1600, y = p / 1600;
+                const std::uint8_t index = expected[n][y / 6 * 320 + x / 5];
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const double d = static_cast<double>(static_cast<std::uint8_t>(decoded[n * frame_bytes + 3 * p + c])) -
+                                     static_cast<double>(ramp[3u * index + c]);
+                    squares += d * d;
+                    difference[c] += d;
+                }
+            }
+        const double samples = frames * 1600.0 * 1200.0;
+        const double psnr = 10 * std::log10(255.0 * 255.0 / (squares / (3 * samples)));
+        // Near visually lossless: about 35.4 dB (MP4) and 36.1 dB (WebM). The
+        // BT.601 matrix instead gives 33.6 and 34.0, with red and green 3
+        // levels off on the mean; full range instead shifts them by 7 or more.
+        EXPECT_GE(psnr, 34.5) << "measured " << psnr << name;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(difference[c] / samples), 1.5) << name << ": component " << c << " is shifted";
+    }
+}
+
+TEST(CaptureVideo, GoesToStandardOutputAndPipesAsAStream)
+{
+    for (const char* format : {"mp4", "mkv"}) {
+        scratch_directory directory;
+        const child_result result = capture({"--format", format, "--frames", "4", "--scale", "1", "-o", "-"}, directory.path);
+        ASSERT_EQ(result.status, 0) << format << ": " << result.err;
+        EXPECT_TRUE(names_in(directory.path).empty()) << format;
+        write_file(directory.path / "received", result.out);
+        std::map<std::string, std::string> probed = probe(directory.path / "received");
+        EXPECT_EQ(probed["codec_name"], std::string(format) == "mp4" ? "h264" : "ffv1") << format;
+        EXPECT_EQ(probed["nb_read_frames"], "4") << format;
+        EXPECT_EQ(probed["width"], "320") << format;
+    }
+}
+
 TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
 {
     const int skip = 40;
@@ -535,7 +926,10 @@ TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
         EXPECT_EQ(gif.height, 200 * s.down) << label;
         ASSERT_EQ(gif.images.size(), 1u) << label;
         EXPECT_EQ(gif.images[0].width, 320 * s.across) << label;
-        EXPECT_TRUE(scaled_picture_equals(expected[0], gif.images[0].pixels, s.across, s.down, "gif-scale-" + std::string(s.scale)));
+        std::string error;
+        const std::vector<std::vector<std::uint8_t>> shown = coalesced_gif(gif, error);
+        ASSERT_EQ(shown.size(), 1u) << label << ": " << error;
+        EXPECT_TRUE(scaled_rgb_equals(expected[0], shown[0].data(), s.across, s.down, "gif-scale-" + std::string(s.scale)));
 
         arguments = common;
         arguments.insert(arguments.end(), {"--format", "png", "-o", "shot"});
@@ -657,6 +1051,56 @@ TEST(CaptureFailure, AWriteThatFailsEndsTheCaptureWithItsReason)
     }
 }
 
+TEST(CaptureFailure, AVideoWhoseEncoderIsMissingOrFailsGetsOneLineAndKeepsTheEarlierFile)
+{
+    scratch_directory directory;
+    // Programs that stand in for ffmpeg, and a file that is none.
+    const auto script = [&](const char* name, const std::string& text) {
+        write_file(directory.path / name, "#!/bin/sh\n" + text);
+        fs::permissions(directory.path / name, fs::perms::owner_all);
+    };
+    script("failing", "echo 'a first line' >&2\necho \"Unknown encoder 'libx264'\" >&2\nexit 3\n");
+    script("quitting", "exit 0\n");
+    script("killed", "kill -9 $$\n");
+    write_file(directory.path / "not-a-program", "text\n");
+    const std::vector<std::string> before = {"failing", "killed", "not-a-program", "quitting"};
+    const std::string install = " (install ffmpeg, or name it with --ffmpeg PATH)";
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        std::string message;
+        bool whole = true; // else the message's start: the rest is ffmpeg's own words
+    } table[] = {
+        {{"-o", "clip.mp4", "--ffmpeg", "./missing"}, {}, "cannot run ./missing: No such file or directory" + install},
+        {{"-o", "clip.mp4"}, {"PATH=/nonexistent"}, "cannot run ffmpeg: No such file or directory" + install},
+        {{"-o", "clip.mkv", "--ffmpeg", "./not-a-program"}, {}, "cannot run ./not-a-program: Permission denied"},
+        {{"-o", "clip.mp4", "--ffmpeg", "./failing"}, {}, "./failing failed with status 3: Unknown encoder 'libx264'"},
+        {{"-o", "clip.webm", "--ffmpeg", "./quitting", "--frames", "40"}, {}, "./quitting ended before the last frame"},
+        {{"-o", "clip.mkv", "--ffmpeg", "./killed"}, {}, "./killed was ended by signal 9"},
+        {{"--format", "mkv", "--scale", "1", "-o", "/dev/full"}, {}, "ffmpeg failed with status ", false},
+    };
+    for (const auto& row : table) {
+        const std::string label = ::testing::PrintToString(row.arguments);
+        for (const char* name : {"clip.mp4", "clip.webm", "clip.mkv"})
+            write_file(directory.path / name, "an earlier capture\n");
+        const child_result result = capture(row.arguments, directory.path, {.environment = row.environment});
+        EXPECT_EQ(result.status, 1) << label;
+        if (row.whole) {
+            EXPECT_EQ(result.err, "intro-capture: " + row.message + "\n") << label;
+        } else {
+            EXPECT_TRUE(result.err.starts_with("intro-capture: " + row.message)) << label << ": " << result.err;
+            EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << label << ": one line, " << result.err;
+        }
+        EXPECT_EQ(result.out, "") << label;
+        std::vector<std::string> expected = before;
+        expected.insert(expected.end(), {"clip.mkv", "clip.mp4", "clip.webm"});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names_in(directory.path), expected) << label << ": no temporary file is left";
+        for (const char* name : {"clip.mp4", "clip.webm", "clip.mkv"})
+            EXPECT_EQ(file_contents(directory.path / name), "an earlier capture\n") << label << ": " << name;
+    }
+}
+
 TEST(CaptureFailure, APngThatCannotBeWrittenStopsTheSequenceThere)
 {
     scratch_directory directory;
@@ -677,7 +1121,8 @@ TEST(CaptureFailure, AnInterruptedCaptureLeavesTheEarlierFileAndATemporaryOneOnl
         const char* name;
     } table[] = {{SIGINT, "gif", "clip.gif"},  {SIGTERM, "gif", "clip.gif"}, {SIGTERM, "raw", "clip.rgb"},
                  {SIGINT, "raw", "clip.rgb"},  {SIGHUP, "raw", "clip.rgb"},  {SIGKILL, "raw", "clip.rgb"},
-                 {SIGKILL, "gif", "clip.gif"}};
+                 {SIGKILL, "gif", "clip.gif"}, {SIGINT, "mp4", "clip.mp4"},  {SIGTERM, "mkv", "clip.mkv"},
+                 {SIGHUP, "webm", "clip.webm"}};
     for (const auto& row : table) {
         const std::string label = std::string(row.format) + " on signal " + std::to_string(row.signal_number);
         scratch_directory directory;
@@ -705,6 +1150,10 @@ TEST(CaptureFailure, AnInterruptedCaptureLeavesTheEarlierFileAndATemporaryOneOnl
         if (!ended)
             kill(child.pid, SIGKILL);
         const child_result result = finish_child(child);
+        // ffmpeg, which wrote the video's temporary file, went with it: nothing
+        // of that file comes back.
+        if (std::string(row.format) == "mp4" || std::string(row.format) == "mkv" || std::string(row.format) == "webm")
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_TRUE(ended) << label << ": the signal ends the capture";
         EXPECT_TRUE(under_way) << label;
         EXPECT_EQ(result.signal, row.signal_number) << label << ": ended by the signal, status " << result.status;

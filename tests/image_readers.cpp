@@ -31,12 +31,13 @@ gif_contents read_gif(const std::string& path)
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& saved = gif->SavedImages[i];
         const GifImageDesc& d = saved.ImageDesc;
-        gif_contents::image image{d.Left, d.Top, d.Width, d.Height, d.ColorMap != nullptr, -1, -1, {}};
+        gif_contents::image image{d.Left, d.Top, d.Width, d.Height, d.ColorMap != nullptr, -1, -1, -1, {}};
         image.pixels.assign(saved.RasterBits, saved.RasterBits + d.Width * d.Height);
         GraphicsControlBlock control;
         if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) {
             image.delay = control.DelayTime;
             image.transparent = control.TransparentColor;
+            image.disposal = control.DisposalMode;
         }
         for (int b = 0; b + 1 < saved.ExtensionBlockCount; ++b) {
             const ExtensionBlock& block = saved.ExtensionBlocks[b];
@@ -57,6 +58,67 @@ gif_contents read_gif(const std::string& path)
     }
     contents.ok = true;
     return contents;
+}
+
+std::vector<std::vector<std::uint8_t>> coalesced_gif(const gif_contents& gif, std::string& error)
+{
+    std::vector<std::vector<std::uint8_t>> shown;
+    std::vector<std::uint8_t> screen(static_cast<std::size_t>(gif.width * gif.height) * 3, 0);
+    for (std::size_t k = 0; k < gif.images.size(); ++k) {
+        const gif_contents::image& image = gif.images[k];
+        if (image.left < 0 || image.top < 0 || image.left + image.width > gif.width || image.top + image.height > gif.height ||
+            image.has_local_palette || (image.disposal != DISPOSAL_UNSPECIFIED && image.disposal != DISPOSE_DO_NOT)) {
+            error = "image " + std::to_string(k) + " cannot be drawn here";
+            return {};
+        }
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const int entry = image.pixels[static_cast<std::size_t>(y * image.width + x)];
+                if (entry == image.transparent)
+                    continue;
+                if (3 * static_cast<std::size_t>(entry) + 2 >= gif.palette.size()) {
+                    error = "image " + std::to_string(k) + " has an entry outside the table";
+                    return {};
+                }
+                std::memcpy(&screen[3 * static_cast<std::size_t>((image.top + y) * gif.width + image.left + x)],
+                            &gif.palette[3 * static_cast<std::size_t>(entry)], 3);
+            }
+        shown.push_back(screen);
+    }
+    return shown;
+}
+
+bool write_whole_frame_gif(const std::string& path, const gif_contents& like, const std::vector<std::vector<std::uint8_t>>& indices)
+{
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (gif == nullptr)
+        return false;
+    GifColorType colours[256] = {};
+    for (std::size_t i = 0; i < 256 && 3 * i + 2 < like.palette.size(); ++i)
+        colours[i] = {like.palette[3 * i], like.palette[3 * i + 1], like.palette[3 * i + 2]};
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    EGifSetGifVersion(gif, true);
+    bool ok = map != nullptr && EGifPutScreenDesc(gif, like.width, like.height, 8, 0, map) == GIF_OK;
+    GifFreeMapObject(map);
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType loop_for_ever[] = {1, 0, 0};
+    ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK &&
+         EGifPutExtensionBlock(gif, sizeof loop_for_ever, loop_for_ever) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+    for (std::size_t k = 0; ok && k < indices.size() && k < like.images.size(); ++k) {
+        GraphicsControlBlock control = {DISPOSE_DO_NOT, false, like.images[k].delay, NO_TRANSPARENT_COLOR};
+        GifByteType extension[4];
+        const size_t size = EGifGCBToExtension(&control, extension);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(size), extension) == GIF_OK &&
+             EGifPutImageDesc(gif, 0, 0, like.width, like.height, false, nullptr) == GIF_OK;
+        std::vector<GifByteType> row(static_cast<std::size_t>(like.width));
+        for (int y = 0; ok && y < like.height; ++y) {
+            std::memcpy(row.data(), &indices[k][static_cast<std::size_t>(y * like.width)], row.size());
+            ok = EGifPutLine(gif, row.data(), like.width) == GIF_OK;
+        }
+    }
+    return EGifCloseFile(gif, &error) == GIF_OK && ok;
 }
 
 namespace {

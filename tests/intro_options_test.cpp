@@ -16,37 +16,18 @@ intro_parse_result parse(const std::vector<const char*>& arguments, const char* 
     return parse_intro_options(static_cast<int>(argv.size()), argv.data(), screensaver_window);
 }
 
-TEST(IntroOptions, EachOptionIsReadAndTheRestKeepTheirDefaults)
+struct good_row {
+    std::vector<const char*> arguments;
+    const char* screensaver_window;
+    intro_place place;
+    int width, height, display;
+    std::uint64_t foreign_id;
+    intro_drawing drawing;
+};
+
+template <std::size_t count>
+void check_good(const good_row (&table)[count])
 {
-    const struct {
-        std::vector<const char*> arguments;
-        const char* screensaver_window;
-        intro_place place;
-        int width, height, display;
-        std::uint64_t foreign_id;
-        intro_drawing drawing;
-    } table[] = {
-        {{}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--window=800x600"}, nullptr, intro_place::window, 800, 600, 0, 0, intro_drawing::automatic},
-        {{"--window=1x16384", "--display", "1"}, nullptr, intro_place::window, 1, 16384, 1, 0, intro_drawing::automatic},
-        {{"--window=800x600", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--display=99"}, nullptr, intro_place::full_screen, 0, 0, 99, 0, intro_drawing::automatic},
-        {{"--window-id", "29360135"}, nullptr, intro_place::foreign_window, 0, 0, 0, 29360135, intro_drawing::automatic},
-        {{"--window-id=0x1C00007"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0x1c00007, intro_drawing::automatic},
-        {{"-window-id", "0xffffffff"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0xffffffff, intro_drawing::automatic},
-        {{"-root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, intro_drawing::automatic},
-        // XScreenSaver's window, with -root or without, unless told otherwise.
-        {{"-root"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 0x2a00003, intro_drawing::automatic},
-        {{}, "44040195", intro_place::foreign_window, 0, 0, 0, 44040195, intro_drawing::automatic},
-        {{}, "", intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, intro_drawing::automatic},
-        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--renderer", "software"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_drawing::software},
-        {{"--renderer=gpu", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_drawing::gpu},
-        {{"--renderer=gpu", "--renderer", "auto"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
-    };
     for (const auto& row : table) {
         const intro_parse_result result = parse(row.arguments, row.screensaver_window);
         const std::string label = ::testing::PrintToString(row.arguments) + " XSCREENSAVER_WINDOW=" +
@@ -59,17 +40,99 @@ TEST(IntroOptions, EachOptionIsReadAndTheRestKeepTheirDefaults)
         EXPECT_EQ(result.options.display, row.display) << label;
         EXPECT_EQ(result.options.foreign_id, row.foreign_id) << label;
         EXPECT_EQ(result.options.drawing, row.drawing) << label;
+        EXPECT_EQ(result.options.saver, intro_saver::none) << label;
         EXPECT_FALSE(result.options.help || result.options.version) << label;
     }
 }
 
+struct bad_row {
+    std::vector<const char*> arguments;
+    const char* screensaver_window;
+    std::string message;
+};
+
+template <std::size_t count>
+void check_bad(const bad_row (&table)[count])
+{
+    for (const auto& row : table) {
+        const intro_parse_result result = parse(row.arguments, row.screensaver_window);
+        const std::string label = ::testing::PrintToString(row.arguments);
+        EXPECT_EQ(result.error, row.message) << label;
+        EXPECT_EQ(result.status, 2) << label;
+        EXPECT_EQ(result.error.find('\n'), std::string::npos) << label;
+    }
+}
+
+TEST(IntroOptions, EachOptionIsReadAndTheRestKeepTheirDefaults)
+{
+    const good_row table[] = {
+        {{}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
+        {{"--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
+        {{"--window=800x600"}, nullptr, intro_place::window, 800, 600, 0, 0, intro_drawing::automatic},
+        {{"--window=1x16384", "--display", "1"}, nullptr, intro_place::window, 1, 16384, 1, 0, intro_drawing::automatic},
+        {{"--window=800x600", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
+        {{"--display=99"}, nullptr, intro_place::full_screen, 0, 0, 99, 0, intro_drawing::automatic},
+        {{"--window-id", "29360135"}, nullptr, intro_place::foreign_window, 0, 0, 0, 29360135, intro_drawing::automatic},
+        {{"--window-id=0x1C00007"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0x1c00007, intro_drawing::automatic},
+        {{"-window-id", "0xffffffff"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0xffffffff, intro_drawing::automatic},
+        {{"--renderer", "software"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_drawing::software},
+        {{"--renderer=gpu", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_drawing::gpu},
+        {{"--renderer=gpu", "--renderer", "auto"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
+    };
+    check_good(table);
+}
+
+// X11's screensavers: the root window, and XScreenSaver's window from the
+// environment, with -root or without, unless told otherwise.
+TEST(IntroOptions, X11ScreensaversWindowsAreRead)
+{
+    if (!intro_x11_screensavers)
+        GTEST_SKIP() << "no X11 screensavers on this system";
+    const good_row table[] = {
+        {{"-root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, intro_drawing::automatic},
+        {{"--root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, intro_drawing::automatic},
+        {{"-root"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 0x2a00003, intro_drawing::automatic},
+        {{}, "44040195", intro_place::foreign_window, 0, 0, 0, 44040195, intro_drawing::automatic},
+        {{}, "", intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
+        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, intro_drawing::automatic},
+        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
+    };
+    check_good(table);
+    const bad_row mistakes[] = {
+        {{"-root=1"}, nullptr, "unknown option '-root=1'"},
+        {{"--root=1"}, nullptr, "option '--root' takes no value"},
+        {{"--window", "-root"}, nullptr, "--window and -root cannot go together"},
+        {{"-root", "--window-id", "5"}, nullptr, "--window-id and -root cannot go together"},
+        {{"--display", "0"}, "0x2a00003", "--display cannot go with a window of another program"},
+        {{}, "screen", "XSCREENSAVER_WINDOW is no window id: 'screen'"},
+    };
+    check_bad(mistakes);
+}
+
+// On Windows a window handle, and intro.scr for a screen saver: -root and
+// XSCREENSAVER_WINDOW say they are Linux's.
+TEST(IntroOptions, WindowsHasNoX11Screensavers)
+{
+    if (intro_x11_screensavers)
+        GTEST_SKIP() << "X11 screensavers on this system";
+    const good_row table[] = {
+        {{}, "44040195", intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
+        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
+        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, intro_drawing::automatic},
+    };
+    check_good(table);
+    const std::string no_root = "-root is for X11 screensavers, on Linux only; on Windows the screen saver is intro.scr";
+    const bad_row mistakes[] = {
+        {{"-root"}, nullptr, no_root},
+        {{"--root"}, "0x2a00003", no_root},
+        {{"--window", "-root"}, nullptr, no_root},
+    };
+    check_bad(mistakes);
+}
+
 TEST(IntroOptions, EachBadInputGetsOneLineAndStatus2)
 {
-    const struct {
-        std::vector<const char*> arguments;
-        const char* screensaver_window;
-        std::string message;
-    } table[] = {
+    const bad_row table[] = {
         {{"--bogus"}, nullptr, "unknown option '--bogus'"},
         {{"-window"}, nullptr, "unknown option '-window'"},
         {{"-\x1b]2;x\n"}, nullptr, "unknown option '-\\x1b]2;x\\x0a'"},
@@ -96,26 +159,14 @@ TEST(IntroOptions, EachBadInputGetsOneLineAndStatus2)
          "--window-id takes a window id, such as 0x1c00007 or 29360135, not '4294967296'"},
         {{"--window-id", "0x12g"}, nullptr, "--window-id takes a window id, such as 0x1c00007 or 29360135, not '0x12g'"},
         {{"--window-id"}, nullptr, "option '--window-id' needs a value"},
-        {{"-root=1"}, nullptr, "unknown option '-root=1'"},
-        {{"--root=1"}, nullptr, "option '--root' takes no value"},
         {{"--renderer", "opengl"}, nullptr, "unknown renderer 'opengl': auto, software or gpu"},
         {{"--renderer"}, nullptr, "option '--renderer' needs a value"},
         {{"--help=yes"}, nullptr, "option '--help' takes no value"},
         {{"--version=2"}, nullptr, "option '--version' takes no value"},
         {{"--window", "--window-id", "5"}, nullptr, "--window and --window-id cannot go together"},
-        {{"--window", "-root"}, nullptr, "--window and -root cannot go together"},
-        {{"-root", "--window-id", "5"}, nullptr, "--window-id and -root cannot go together"},
         {{"--window-id", "5", "--display", "1"}, nullptr, "--display cannot go with a window of another program"},
-        {{"--display", "0"}, "0x2a00003", "--display cannot go with a window of another program"},
-        {{}, "screen", "XSCREENSAVER_WINDOW is no window id: 'screen'"},
     };
-    for (const auto& row : table) {
-        const intro_parse_result result = parse(row.arguments, row.screensaver_window);
-        const std::string label = ::testing::PrintToString(row.arguments);
-        EXPECT_EQ(result.error, row.message) << label;
-        EXPECT_EQ(result.status, 2) << label;
-        EXPECT_EQ(result.error.find('\n'), std::string::npos) << label;
-    }
+    check_bad(table);
 }
 
 TEST(IntroOptions, HelpAndVersion)
@@ -131,9 +182,14 @@ TEST(IntroOptions, HelpAndVersion)
     const std::string help = intro_help();
     EXPECT_EQ(help.substr(0, usage.size() + 1), usage + "\n");
     EXPECT_EQ(help.back(), '\n');
-    for (const char* word : {"--window ", "--window=WxH", "--display N", "--window-id ID", "-root", "XSCREENSAVER_WINDOW",
-                             "--renderer auto", "--renderer software", "--renderer gpu", "--help", "--version", "SIGTERM"})
+    for (const char* word : {"--window ", "--window=WxH", "--display N", "--renderer auto", "--renderer software",
+                             "--renderer gpu", "--help", "--version"})
         EXPECT_NE(help.find(word), std::string::npos) << "--help tells of " << word;
+    // Of other programs' windows, what this system has.
+    for (const char* word : {"--window-id ID", "-root", "XSCREENSAVER_WINDOW", "SIGTERM"})
+        EXPECT_EQ(help.find(word) != std::string::npos, intro_x11_screensavers) << "--help and " << word;
+    for (const char* word : {"--window-id HWND", "intro.scr"})
+        EXPECT_EQ(help.find(word) != std::string::npos, !intro_x11_screensavers) << "--help and " << word;
     EXPECT_STREQ(intro_version(), "intro " INTRO_VERSION "\n");
 }
 

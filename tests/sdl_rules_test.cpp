@@ -12,6 +12,7 @@
 #include "host/frame_clock.h"
 #include "host/letterbox.h"
 #include "keys.h"
+#include "saver_input.h"
 #include "software_rasteriser.h"
 
 namespace {
@@ -430,3 +431,60 @@ TEST(Keys, CharacterKeysCountAndLoneModifiersDoNot)
 }
 
 } // namespace
+
+// ---- The screen saver's end ---------------------------------------------------
+
+SDL_Event motion(std::uint32_t window, int x, int y)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = window;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event of_type(std::uint32_t type)
+{
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+SDL_Event window_event(SDL_WindowEventID what)
+{
+    SDL_Event event = of_type(SDL_WINDOWEVENT);
+    event.window.event = static_cast<std::uint8_t>(what);
+    return event;
+}
+
+TEST(SaverInput, TheUserComingBackEndsItAndJitterDoesNot)
+{
+    const SDL_Event shift = [] {
+        SDL_Event event = of_type(SDL_KEYDOWN);
+        event.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+        return event;
+    }();
+    // Events in order; the last one ends it, none before it does.
+    const struct {
+        const char* what;
+        std::vector<SDL_Event> events;
+    } table[] = {
+        {"a lone Shift", {shift}},
+        {"a button", {of_type(SDL_MOUSEBUTTONDOWN)}},
+        {"the wheel", {of_type(SDL_MOUSEWHEEL)}},
+        {"9 px across after the first motion, which is far from 0,0",
+         {motion(1, 640, 512), motion(1, 643, 515), motion(1, 632, 504), motion(1, 649, 512)}},
+        {"9 px up", {motion(1, 640, 512), motion(1, 640, 503)}},
+        {"onto another screen's window", {motion(1, 5, 5), motion(2, 5, 5)}},
+        {"the focus lost once it was had",
+         {window_event(SDL_WINDOWEVENT_FOCUS_LOST), of_type(SDL_KEYUP), of_type(SDL_MOUSEBUTTONUP),
+          window_event(SDL_WINDOWEVENT_FOCUS_GAINED), window_event(SDL_WINDOWEVENT_SHOWN),
+          window_event(SDL_WINDOWEVENT_FOCUS_LOST)}},
+    };
+    for (const auto& row : table) {
+        saver_input input{};
+        for (std::size_t i = 0; i < row.events.size(); ++i)
+            EXPECT_EQ(saver_input_ends(input, row.events[i]), i + 1 == row.events.size()) << row.what << ", event " << i;
+    }
+}

@@ -2,7 +2,7 @@
 """intro-capture.exe under Wine against the host's intro-capture: the same
 files, byte for byte, the same messages and exit statuses; and what differs
 underneath on Windows: replacing a file only once the new one is complete,
-Ctrl-C, and the devices NUL and CON.
+Ctrl-C, the devices NUL and CON, and video, which it leaves to ffmpeg run by hand.
 
 usage: capture_against_host.py HOST_CAPTURE WINE_RUN PREFIX CAPTURE_EXE
 
@@ -44,9 +44,15 @@ class Programs:
 
 
 def files_in(folder):
+    """Each file's contents by its name; a folder's files under "folder/name"."""
     found = {}
     for name in sorted(os.listdir(folder)):
-        with open(os.path.join(folder, name), "rb") as f:
+        path = os.path.join(folder, name)
+        if os.path.isdir(path):
+            found.update({f"{name}/{inner}": data for inner, data in files_in(path).items()})
+            found.setdefault(f"{name}/", b"")
+            continue
+        with open(path, "rb") as f:
             found[name] = f.read()
     return found
 
@@ -85,6 +91,8 @@ OUTPUTS = [
     ["--format", "png", "--frames", "2", "-o", "./"],
     ["--format", "raw", "--frames", "20", "--skip", "5", "-o", "video.rgb"],
     ["--format", "raw", "--frames", "6", "--scale", "2"],
+    ["--format", "y4m", "--frames", "4", "--skip", "30", "--scale", "aspect"],
+    ["--frames", "6", "--skip", "12", "-o", "clip.y4m"],
 ]
 
 BAD_COMMAND_LINES = [
@@ -96,6 +104,7 @@ BAD_COMMAND_LINES = [
     ["--scale", "5"],
     ["--colour"],
     ["picture.gif"],
+    ["-o", "clip.avi"],
     ["--frames", "3", "-o", "no-such-folder/x.gif"],
     ["--frames", "3", "-o", "."],
     ["--format", "png", "--frames", "3", "-o", "no-such-folder/"],
@@ -229,6 +238,22 @@ def console(programs):
     return "-o CON writes to the console; raw video to the console as standard output refused"
 
 
+def video(programs):
+    """The Windows build does not run ffmpeg: it says so, and keeps the earlier file."""
+    with tempfile.TemporaryDirectory(prefix="intro_capture_") as folder:
+        for name in ("clip.mp4", "clip.mkv"):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(b"an earlier capture\n")
+            status, out, err = programs.run("windows", ["--frames", "3", "-o", name], folder)
+            check(status == 1, f"-o {name}: status {status}, not 1")
+            check(err == b"intro-capture: this build cannot run ffmpeg itself: write --format y4m and pipe it into ffmpeg\n",
+                  f"-o {name}: standard error {err[:300]!r}")
+            check(out == b"", f"-o {name}: wrote {len(out)} bytes on standard output")
+        check(files_in(folder) == {"clip.mkv": b"an earlier capture\n", "clip.mp4": b"an earlier capture\n"},
+              f"video: left {list(files_in(folder))}")
+    return "video refused in one line, the earlier files kept"
+
+
 class AgainstHost(unittest.TestCase):
     """Each case prints what it compared; main() sets the programs."""
 
@@ -253,6 +278,9 @@ class AgainstHost(unittest.TestCase):
 
     def test_the_console(self):
         self.compare(console)
+
+    def test_video_refused(self):
+        self.compare(video)
 
 
 def main():

@@ -6,7 +6,8 @@
 namespace {
 
 constexpr const char* usage_line =
-    "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw] [--scale 1|2|3|4|aspect] [-o PATH]";
+    "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw|y4m|mp4|webm|mkv] [--scale 1|2|3|4|aspect]\n"
+    "                     [--ffmpeg PATH] [-o PATH]";
 
 // What --help prints after the usage line.
 constexpr const char* help_body =
@@ -20,13 +21,31 @@ constexpr const char* help_body =
     "  --format png   one 8-bit indexed PNG per frame, PATH-00000.png and on;\n"
     "                 PATH/frame-00000.png and on where PATH ends in /\n"
     "  --format raw   packed 24-bit RGB frames, one after another, for a video encoder\n"
-    "  --scale K      repeat every pixel K times across and down, K = 1 to 4 (default 1)\n"
+    "  --format y4m   a YUV4MPEG2 stream at the exact 125875/1796 frames per second:\n"
+    "                 4:4:4 BT.709 limited range, for video encoders\n"
+    "  --format mp4   H.264 video that browsers play, through the ffmpeg program\n"
+    "  --format webm  VP9 video that browsers play, through ffmpeg\n"
+    "  --format mkv   lossless FFV1 video in Matroska, through ffmpeg: every pixel\n"
+    "                 comes back as written, for editing and archiving\n"
+    "                 Without --format, -o NAME.gif, .y4m, .mp4, .webm or .mkv\n"
+    "                 chooses the format\n"
+    "  --scale K      repeat every pixel K times across and down, K = 1 to 4\n"
+    "                 (default 1; for mp4, webm and mkv, aspect)\n"
     "  --scale aspect repeat every pixel 5 times across and 6 down: 1600x1200, 4:3\n"
-    "  -o PATH        where to write; '-' is standard output (gif and raw only).\n"
-    "                 Default: intro.gif, intro-00000.png and on, standard output for raw\n";
+    "  --ffmpeg PATH  the ffmpeg program for video (default: ffmpeg in PATH)\n"
+    "  -o PATH        where to write; '-' is standard output (all but png).\n"
+    "                 Default: intro.gif, intro-00000.png and on, intro.mp4,\n"
+    "                 intro.webm, intro.mkv; standard output for raw and y4m\n";
 constexpr std::size_t help_column = 17; // where the descriptions above start
 
 capture_parse_result failure(std::string message) { return parse_failure<capture_options>(std::move(message)); }
+
+// The options while they are read, with what the defaults that depend on
+// other options need to know.
+struct reading : capture_options {
+    bool format_given = false;
+    bool scale_given = false;
+};
 
 // --frames and --skip: a count of frames from low to capture_max_frames.
 std::string read_count(const char* name, std::int64_t low, std::string_view value, std::int64_t& count)
@@ -37,35 +56,66 @@ std::string read_count(const char* name, std::int64_t low, std::string_view valu
            std::to_string(capture_max_frames) + ", not " + quoted(value);
 }
 
-std::string read_frames(capture_options& options, std::string_view, std::string_view value)
+std::string read_frames(reading& options, std::string_view, std::string_view value)
 {
     return read_count("--frames", 1, value, options.frames);
 }
 
-std::string read_skip(capture_options& options, std::string_view, std::string_view value)
+std::string read_skip(reading& options, std::string_view, std::string_view value)
 {
     return read_count("--skip", 0, value, options.skip);
 }
 
 struct format_name {
-    std::string_view name;
+    std::string_view name; // after --format, and the extension of a file name that chooses it
     capture_format format;
     const char* default_path;
+    const char* noun;
+    bool by_extension; // -o NAME.name chooses it; PNG names are prefixes, raw has no one extension
 };
 
 constexpr format_name formats[] = {
-    {"gif", capture_format::gif, "intro.gif"},
-    {"png", capture_format::png, "intro"},
-    {"raw", capture_format::raw, "-"},
+    {"gif", capture_format::gif, "intro.gif", "a GIF", true},
+    {"png", capture_format::png, "intro", "PNG frames", false},
+    {"raw", capture_format::raw, "-", "raw video", false},
+    {"y4m", capture_format::y4m, "-", "a y4m stream", true},
+    {"mp4", capture_format::mp4, "intro.mp4", "MP4 video", true},
+    {"webm", capture_format::webm, "intro.webm", "WebM video", true},
+    {"mkv", capture_format::mkv, "intro.mkv", "Matroska video", true},
 };
 
-std::string read_format(capture_options& options, std::string_view, std::string_view value)
+const format_name& format_entry(capture_format format)
+{
+    for (const format_name& f : formats)
+        if (f.format == format)
+            return f;
+    return formats[0];
+}
+
+std::string read_format(reading& options, std::string_view, std::string_view value)
 {
     const format_name* format = find_named(formats, value);
     if (format == nullptr)
-        return "unknown format " + quoted(value) + ": gif, png or raw";
+        return "unknown format " + quoted(value) + ": gif, png, raw, y4m, mp4, webm or mkv";
     options.format = format->format;
+    options.format_given = true;
     return {};
+}
+
+// The extension of the file's own name, lower case: "clip.MP4" gives "mp4";
+// empty where the name has none ("clip", ".hidden", "dir.d/clip").
+std::string extension_of(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return {};
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return extension;
 }
 
 struct scale_name {
@@ -75,16 +125,17 @@ struct scale_name {
 
 constexpr scale_name scales[] = {{"1", {1, 1}}, {"2", {2, 2}}, {"3", {3, 3}}, {"4", {4, 4}}, {"aspect", {5, 6}}};
 
-std::string read_scale(capture_options& options, std::string_view, std::string_view value)
+std::string read_scale(reading& options, std::string_view, std::string_view value)
 {
     const scale_name* scale = find_named(scales, value);
     if (scale == nullptr)
         return "unknown scale " + quoted(value) + ": 1, 2, 3, 4 or aspect";
     options.scale = scale->scale;
+    options.scale_given = true;
     return {};
 }
 
-std::string read_path(capture_options& options, std::string_view name, std::string_view value)
+std::string read_path(reading& options, std::string_view name, std::string_view value)
 {
     if (value.empty())
         return "option " + quoted(name) + " needs a path, not an empty one";
@@ -92,14 +143,23 @@ std::string read_path(capture_options& options, std::string_view name, std::stri
     return {};
 }
 
+std::string read_ffmpeg(reading& options, std::string_view name, std::string_view value)
+{
+    if (value.empty())
+        return "option " + quoted(name) + " needs a program, not an empty name";
+    options.ffmpeg = std::string(value);
+    return {};
+}
+
 // Every option under each of its names.
-constexpr option_rule<capture_options> option_rules[] = {
+constexpr option_rule<reading> option_rules[] = {
     {"--frames", option_value::required, read_frames},
     {"--skip", option_value::required, read_skip},
     {"--format", option_value::required, read_format},
     {"--scale", option_value::required, read_scale},
     {"-o", option_value::required, read_path},
     {"--output", option_value::required, read_path},
+    {"--ffmpeg", option_value::required, read_ffmpeg},
 };
 
 } // namespace
@@ -118,20 +178,32 @@ const char* capture_help()
     return help.c_str();
 }
 
+const char* capture_format_noun(capture_format format) { return format_entry(format).noun; }
+
 capture_parse_result parse_capture_options(int argc, const char* const* argv)
 {
-    capture_parse_result result;
-    capture_options& options = result.options;
-
+    reading options;
     if (std::string error = read_options(argc, argv, option_rules, options, options); !error.empty())
         return failure(std::move(error));
 
-    if (options.path.empty()) {
-        for (const format_name& f : formats)
-            if (f.format == options.format)
-                options.path = f.default_path;
-    } else if (options.format == capture_format::png && options.path == "-") {
-        return failure("png writes one file per frame and cannot go to standard output");
+    if (!options.format_given && !options.path.empty() && options.path != "-") {
+        if (const std::string extension = extension_of(options.path); !extension.empty()) {
+            const format_name* format = find_named(formats, extension);
+            if (format == nullptr || !format->by_extension)
+                return failure("cannot tell the format from the name " + quoted(options.path) +
+                               ": give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv");
+            options.format = format->format;
+        }
     }
+    if (options.path.empty())
+        options.path = format_entry(options.format).default_path;
+    else if (options.format == capture_format::png && options.path == "-")
+        return failure("png writes one file per frame and cannot go to standard output");
+    // Video is shown 4:3 with crisp pixels: each one a whole block, 5 by 6.
+    if (!options.scale_given && is_video(options.format))
+        options.scale = {5, 6};
+
+    capture_parse_result result;
+    result.options = options;
     return result;
 }

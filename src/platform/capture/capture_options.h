@@ -7,7 +7,13 @@
 
 #include "host/command_line.h"
 
-enum class capture_format { gif, png, raw };
+// mp4, webm and mkv are encoded by the ffmpeg program (video_writer.cpp).
+enum class capture_format { gif, png, raw, y4m, mp4, webm, mkv };
+
+constexpr bool is_video(capture_format format)
+{
+    return format == capture_format::mp4 || format == capture_format::webm || format == capture_format::mkv;
+}
 
 // How often every pixel is repeated across and down.
 struct capture_scale {
@@ -23,11 +29,15 @@ struct capture_options : standard_options {
     capture_format format = capture_format::gif;
     capture_scale scale = {1, 1};
     std::string path;          // never empty after parsing; "-" is standard output
+    std::string ffmpeg = "ffmpeg"; // the program that encodes video, looked up in PATH without a slash
 };
 
 using capture_parse_result = parse_result<capture_options>;
 
 capture_parse_result parse_capture_options(int argc, const char* const* argv);
+
+// "a GIF", "raw video" and so on: what a format writes, for messages.
+const char* capture_format_noun(capture_format format);
 
 // "usage: intro-capture [--frames N] ...", without a newline.
 const char* capture_usage();

@@ -75,8 +75,10 @@ capture_outcome capture_result()
         outcome.message = "not enough memory for the frame buffer";
     } else if (state.failure != 0) {
         outcome.status = 1;
-        outcome.message = "cannot write " + (state.failed_path == "-" ? std::string("standard output") : state.failed_path) + ": " +
-                          std::strerror(state.failure);
+        outcome.message = state.writer->failure_message();
+        if (outcome.message.empty())
+            outcome.message = "cannot write " + (state.failed_path == "-" ? std::string("standard output") : state.failed_path) +
+                              ": " + std::strerror(state.failure);
     }
     return outcome;
 }
@@ -85,7 +87,7 @@ void set_display_mode(std::uint8_t mode)
 {
     if (mode == graphics_mode) {
         state.started = true;
-        check(state.writer->open(state.settings.path, state.settings.frames, state.settings.scale));
+        check(state.writer->open(state.settings));
         state.opened = state.failure == 0;
     } else if (mode == text_mode) {
         if (state.progress_wanted)

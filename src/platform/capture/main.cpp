@@ -1,5 +1,5 @@
 // intro-capture: the intro rendered off-screen, frame for frame, to an
-// animated GIF, a PNG per frame or raw RGB video.
+// animated GIF, a PNG per frame, raw RGB, a y4m stream or video.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     }
     if (options.path == "-" && is_terminal(STDOUT_FILENO)) {
         std::fprintf(stderr, "intro-capture: will not write %s to a terminal; redirect standard output or give -o PATH\n%s\n",
-                     options.format == capture_format::raw ? "raw video" : "a GIF", capture_usage());
+                     capture_format_noun(options.format), capture_usage());
         return 2;
     }
 

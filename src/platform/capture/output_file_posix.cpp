@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "output_file.h"
@@ -20,9 +21,15 @@ namespace {
 constexpr std::size_t max_path = 4096;
 char pending_temp_path[max_path + 1];
 volatile std::sig_atomic_t pending_temp = 0;
+volatile std::sig_atomic_t pending_child = -1; // a process id
 
 void remove_pending_and_reraise(int signal_number)
 {
+    if (const pid_t child = pending_child; child > 0) {
+        kill(child, SIGKILL);
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     if (pending_temp)
         unlink(pending_temp_path);
     std::signal(signal_number, SIG_DFL);
@@ -135,6 +142,11 @@ void close_and_remove(int fd, const std::string& temp_path)
         close(fd);
     unlink(temp_path.c_str());
     pending_temp = 0;
+}
+
+void end_process_on_signal(long long id)
+{
+    pending_child = static_cast<std::sig_atomic_t>(id);
 }
 
 bool is_terminal(int fd)

@@ -113,12 +113,12 @@ std::string png_prefix_refusal(const std::string& prefix)
 
 namespace {
 
-int png_open(const std::string& prefix, std::int64_t frames_total, capture_scale scale)
+int png_open(const capture_options& options)
 {
-    capture.prefix = prefix;
-    capture.frames_total = frames_total;
-    capture.scale = scale;
-    capture.row.resize(static_cast<std::size_t>(frame_width * scale.across));
+    capture.prefix = options.path;
+    capture.frames_total = options.frames;
+    capture.scale = options.scale;
+    capture.row.resize(static_cast<std::size_t>(frame_width * options.scale.across));
     return open_frame_file(0);
 }
 
@@ -157,4 +157,4 @@ const std::string& png_file_path() { return capture.file.path; }
 
 } // namespace
 
-const capture_writer png_writer = {png_open, png_frame, png_finish, png_abandon, png_file_path};
+const capture_writer png_writer = {png_open, png_frame, png_finish, png_abandon, png_file_path, no_failure_message};

@@ -9,3 +9,16 @@ void repeat_pixels(const std::uint8_t* row, int width, int bytes_per_pixel, int 
         for (int r = 0; r < repeat; ++r, out += pixel_size)
             std::memcpy(out, row, pixel_size);
 }
+
+void enlarge_picture(const std::uint8_t* picture, int width, int height, int bytes_per_pixel, capture_scale scale,
+                     std::uint8_t* out)
+{
+    const auto in_row = static_cast<std::size_t>(width * bytes_per_pixel);
+    const auto out_row = in_row * static_cast<std::size_t>(scale.across);
+    for (int y = 0; y < height; ++y, picture += in_row) {
+        repeat_pixels(picture, width, bytes_per_pixel, scale.across, out);
+        for (int r = 1; r < scale.down; ++r)
+            std::memcpy(out + static_cast<std::size_t>(r) * out_row, out, out_row);
+        out += static_cast<std::size_t>(scale.down) * out_row;
+    }
+}

@@ -26,7 +26,10 @@ void leave_own_console()
 
 void report_failure(const char* text)
 {
-    if (console_left)
+    // Without a console and with standard error nowhere, as intro.scr is
+    // when Windows starts it, the box is the one place that is read.
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (console_left || error == nullptr || error == INVALID_HANDLE_VALUE)
         MessageBoxA(nullptr, text, "intro", MB_OK | MB_ICONERROR);
     else
         std::fputs(text, stderr);

@@ -2,6 +2,12 @@
 
 #include <SDL_syswm.h> // and SDL_VIDEO_DRIVER_X11, where SDL has the x11 driver
 
+const char* foreign_window_driver() { return "x11"; }
+
+void* window_to_draw_in(std::uint64_t id) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
+
+bool foreign_window_remains(SDL_Window*) { return true; }
+
 #if defined(INTRO_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
 
 #include <X11/Xlib.h>

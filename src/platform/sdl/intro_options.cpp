@@ -3,24 +3,21 @@
 #include <string_view>
 #include <utility>
 
+#include "intro_options_system.h"
+
 namespace {
 
-constexpr const char* usage_line =
-    "usage: intro [--window[=WxH] | --window-id ID | -root] [--display N] [--renderer auto|software|gpu]";
-
-// What --help prints after the usage line.
-constexpr const char* help_body =
+// What --help prints after the usage line, around the system's lines on
+// other programs' windows.
+constexpr const char* help_start =
     "\n"
     "Shows the intro full-screen, at the desktop's own resolution, until a key is pressed.\n"
     "\n"
     "  --window         in a resizable window instead, as large as a whole multiple of\n"
     "                   320x240 that fits comfortably on the screen\n"
     "  --window=WxH     in a window of W x H pixels\n"
-    "  --display N      on screen N, counted from 0 (default 0)\n"
-    "  --window-id ID   in the window ID of another program, a screensaver's, at its size;\n"
-    "                   keys are not read, SIGTERM ends it. ID is decimal or 0x hexadecimal.\n"
-    "                   Where XSCREENSAVER_WINDOW is set, the intro draws into that window\n"
-    "  -root, --root    in the root window (or XSCREENSAVER_WINDOW's), as a screensaver\n"
+    "  --display N      on screen N, counted from 0 (default 0)\n";
+constexpr const char* help_end =
     "  --renderer auto  the graphics card where there is one, otherwise the processor (default)\n"
     "  --renderer software\n"
     "                   always the processor: the picture enlarged into the window's pixels\n"
@@ -108,6 +105,8 @@ std::string read_window_id(reading& r, std::string_view, std::string_view value)
 
 std::string read_root(reading& r, std::string_view, std::string_view)
 {
+    if (!intro_x11_screensavers)
+        return std::string(intro_no_root_window);
     r.root = true;
     return {};
 }
@@ -154,11 +153,12 @@ constexpr option_rule<reading> option_rules[] = {
 
 } // namespace
 
-const char* intro_usage() { return usage_line; }
+const char* intro_usage() { return intro_usage_line; }
 
 const char* intro_help()
 {
-    static const std::string help = help_text(usage_line, help_body, help_column);
+    static const std::string help =
+        help_text(intro_usage_line, std::string(help_start) + intro_foreign_window_help + help_end, help_column);
     return help.c_str();
 }
 
@@ -184,7 +184,7 @@ intro_parse_result parse_intro_options(int argc, const char* const* argv, const 
         options.place = intro_place::window;
     } else if (r.window_id) {
         options.place = intro_place::foreign_window;
-    } else if (screensaver_window != nullptr && screensaver_window[0] != '\0') {
+    } else if (intro_x11_screensavers && screensaver_window != nullptr && screensaver_window[0] != '\0') {
         // The screensaver's window, with -root as well: XScreenSaver names the
         // window it made, which covers the screen, in the environment.
         if (!parse_window_id(screensaver_window, options.foreign_id))

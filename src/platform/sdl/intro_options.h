@@ -15,6 +15,10 @@ enum class intro_place {
 
 enum class intro_drawing { automatic, software, gpu };
 
+// intro.scr, the Windows screen saver, run full-screen (/s) or as the
+// preview in the settings' window (/p); intro itself is neither.
+enum class intro_saver { none, full_screen, preview };
+
 inline constexpr int intro_max_display = 99;
 inline constexpr int intro_max_window_side = 16384;
 
@@ -25,7 +29,12 @@ struct intro_options : standard_options {
     int display = 0;                // SDL's index of the screen
     std::uint64_t foreign_id = 0;   // the foreign window; 0 for the root window
     intro_drawing drawing = intro_drawing::automatic;
+    intro_saver saver = intro_saver::none;
 };
+
+// Whether -root and XSCREENSAVER_WINDOW are read: X11's screensavers, on
+// Linux. On Windows -root is refused with a word on intro.scr.
+extern const bool intro_x11_screensavers;
 
 using intro_parse_result = parse_result<intro_options>;
 

@@ -12,7 +12,9 @@
 //   present_frame     the frame drawn through them, where the window shows,
 //                     then a wait for the next 1/70.086 s (host/frame_clock.h)
 //   key_waiting       SDL's events read until a key that gives a character
-//                     (keys.h), a close or a signal
+//                     (keys.h), a close or a signal; as the screen saver,
+//                     until the user comes back (saver_input.h); in a
+//                     foreign window, also until it goes (foreign_window.h)
 //   read_key          that one taken, waiting for it if need be
 //   rom_font          the program's font (host/rom_font.cpp)
 #include "sdl_platform.h"
@@ -34,6 +36,7 @@
 #include "host/palette.h"
 #include "keys.h"
 #include "lost_display.h"
+#include "saver_input.h"
 #include "wayland_window.h"
 #include "window_surface.h"
 
@@ -50,6 +53,7 @@ struct sdl_window {
     frame_deadline deadline;
     int frames_paced;
     bool character_waiting;
+    saver_input saver; // as intro.scr /s
 };
 
 intro_options settings;
@@ -101,14 +105,14 @@ bool is_set(const char* variable)
 // before SDL moves on. Where WAYLAND_DISPLAY is set, Wayland comes first: SDL
 // would take X11 first, through the compositor's X server, which knows only
 // the desktop's scaled size, so the picture would be enlarged once more by the
-// compositor. A window of another program is X11's alone. False where the
-// user named the drivers.
+// compositor. A window of another program is X11's alone, or on Windows
+// Windows' own (foreign_window.h). False where the user named the drivers.
 bool choose_video_drivers()
 {
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
         return false;
     if (settings.place == intro_place::foreign_window) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, foreign_window_driver());
         return true;
     }
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
@@ -181,7 +185,7 @@ SDL_Window* make_window(bool with_gl)
             fail(what, "the display has no window of that id", 2, true);
         }
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, with_gl ? "1" : "0");
-        SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+        SDL_Window* window = SDL_CreateWindowFrom(window_to_draw_in(id));
         if (window != nullptr)
             follow_foreign_window(window);
         return window;
@@ -314,6 +318,8 @@ void handle_event(const SDL_Event& event)
     // In another program's window that program decides when the intro ends,
     // by a signal: keys are its own.
     const bool keys_count = settings.place != intro_place::foreign_window;
+    if (settings.saver == intro_saver::full_screen && saver_input_ends(video.saver, event))
+        video.character_waiting = true;
     switch (event.type) {
     case SDL_QUIT: // the last window closed, or SIGINT or SIGTERM
         video.character_waiting = true;
@@ -369,6 +375,12 @@ bool key_waiting()
     SDL_Event event;
     if (hung_up != 0)
         video.character_waiting = true;
+    // The settings' window closes its preview by destroying the window.
+    if (settings.place == intro_place::foreign_window && !foreign_window_remains(video.window)) {
+        if (settings.saver != intro_saver::preview)
+            fail("lost the window", "another program destroyed it");
+        video.character_waiting = true;
+    }
     while (!video.character_waiting && SDL_PollEvent(&event) != 0)
         handle_event(event);
     return video.character_waiting;

@@ -1,0 +1,15 @@
+#include "intro_options.h"
+#include "intro_options_system.h"
+
+const bool intro_x11_screensavers = true;
+
+const char* const intro_usage_line =
+    "usage: intro [--window[=WxH] | --window-id ID | -root] [--display N] [--renderer auto|software|gpu]";
+
+const char* const intro_foreign_window_help =
+    "  --window-id ID   in the window ID of another program, a screensaver's, at its size;\n"
+    "                   keys are not read, SIGTERM ends it. ID is decimal or 0x hexadecimal.\n"
+    "                   Where XSCREENSAVER_WINDOW is set, the intro draws into that window\n"
+    "  -root, --root    in the root window (or XSCREENSAVER_WINDOW's), as a screensaver\n";
+
+const char* const intro_no_root_window = ""; // there is one here
