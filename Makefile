@@ -24,7 +24,9 @@ all: build
 
 # The Debian packages that the build and its tests need, installed where
 # missing (scripts/install-deps.sh), checked once for each build folder and
-# group: the stamp BUILD/deps/GROUP is remade when the list changes.
+# group: the stamp BUILD/deps/GROUP is remade when the list changes. base is
+# what the programs need to build and run, build the rest of the build, test
+# what the tests run.
 DEPS = $(BUILD)/deps
 $(DEPS)/%: scripts/install-deps.sh
 	@scripts/install-deps.sh $(filter-out base,$*)
@@ -33,45 +35,49 @@ $(DEPS)/%: scripts/install-deps.sh
 .PRECIOUS: $(DEPS)/%
 deps: $(DEPS)/base
 
-build: $(DEPS)/base
+build: $(DEPS)/base $(DEPS)/build
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The tests also need what the programs do not: ffmpeg, for intro-capture's video.
-test: build
-	@scripts/install-deps.sh test
+test: build $(DEPS)/test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CROSS),1)
 	$(MAKE) $(CROSS_TESTS)
+	scripts/check-readme.sh README.md $(BUILD)
 endif
 
-run: build
+# Only intro, with only what it needs.
+run: $(DEPS)/base
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target intro
 	$(BUILD)/src/platform/sdl/intro
 
 # The programs without their debugging information; KEEP_SYMBOLS=1 keeps it.
-# uninstall removes what the last install from $(BUILD) put there.
+# uninstall removes what the last install from $(BUILD) put there, as listed
+# in INSTALL_RECORD, which lies beside BUILD so that make clean keeps it.
+INSTALL_RECORD = $(patsubst %/,%,$(BUILD))-installed.txt
 install: build
-	@scripts/install-tree.sh install $(BUILD) $(PREFIX) $(BUILD)/installed.txt $(if $(filter 1,$(KEEP_SYMBOLS)),,--strip)
+	@scripts/install-tree.sh install $(BUILD) $(PREFIX) $(INSTALL_RECORD) $(if $(filter 1,$(KEEP_SYMBOLS)),,--strip)
 
 uninstall:
-	@scripts/install-tree.sh uninstall $(BUILD)/installed.txt
+	@scripts/install-tree.sh uninstall $(INSTALL_RECORD)
 
 # INTRO.COM for DOS, in $(BUILD)/dos/; dos-run shows it in a DOSBox window.
-dos: $(DEPS)/base
+dos: $(DEPS)/base $(DEPS)/build
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target intro_com
 
-dos-run: dos
+dos-run: dos $(DEPS)/dosbox
 	cmake --build $(BUILD) --target dos-run
 
 # INTRO.COM's frames a second in DOSBox at fixed cycles settings, in emulated
 # time, against INTROSER.COM, the same with the serial filter form.
 DOS_BENCH_CYCLES ?= 10000 27000 40000 75000
-dos-bench: dos
+dos-bench: dos $(DEPS)/test
 	cmake --build $(BUILD) -j $(JOBS) --target intro_serial_com benchrun_com
 	scripts/dos-bench.sh $(BUILD) $(DOS_BENCH_CYCLES)
 
-fuzz-build: $(DEPS)/fuzz
+fuzz-build: $(DEPS)/build $(DEPS)/fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 
@@ -99,7 +105,7 @@ fuzz-merge: fuzz-build
 # Benchmarks in a build of their own, as the program is built (RelWithDebInfo).
 # The machine is shared, so every benchmark is repeated and the medians count.
 BENCH_REPETITIONS ?= 10
-bench: $(DEPS)/bench
+bench: $(DEPS)/build $(DEPS)/bench
 	cmake -S . -B $(BENCH_BUILD) -DINTRO_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target intro_bench
 	@echo "bench: the DEBUG warning below is about Debian's build of libbenchmark, not ours: the timed loop is its header's, inlined here at -O2, and its library runs once per batch, outside the clock, so the figures hold"
@@ -147,7 +153,7 @@ windows-configure:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 		-DINTRO_WINDOWS_DEPS=$(abspath $(WINDOWS_DEPS)) -DINTRO_HOST_BUILD=$(abspath $(BUILD)) -DINTRO_WERROR=ON
 
-windows: windows-configure
+windows: windows-configure dos
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target intro intro-saver intro-capture windows_zip
 
 # Wine's server and services stay up for the whole run (scripts/wine-run.sh);

@@ -1,6 +1,6 @@
-# What a desktop needs besides the programs and their manuals (a menu entry,
-# icons, AppStream metadata), INTRO.COM for DOSBox, and the target `deb`,
-# which builds the Debian package from all of it (scripts/make-deb.sh).
+# What a desktop needs besides the programs and their manuals (menu entries,
+# icons, AppStream metadata), and the target `deb`, which builds the Debian
+# package from all of it (scripts/make-deb.sh).
 #
 # The version is project(VERSION) alone; the package's is that with the
 # Debian revision below, and packaging/changelog must begin with an entry for
@@ -10,7 +10,7 @@ include(GNUInstallDirs)
 set(INTRO_DEB_REVISION 1)
 set(INTRO_DEB_VERSION ${PROJECT_VERSION}-${INTRO_DEB_REVISION})
 # AppStream wants a reverse-DNS id, from a domain the project controls.
-set(INTRO_APPSTREAM_ID org.example.intro)
+set(INTRO_APPSTREAM_ID org.introscreen.intro)
 
 set(changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
@@ -32,45 +32,58 @@ string(REGEX REPLACE "^(.)$" "0\\1" month ${month})
 string(REGEX REPLACE "^(.)$" "0\\1" day ${day})
 set(INTRO_RELEASE_DATE ${year}-${month}-${day})
 
-# The manual's title line names the version too.
-file(STRINGS ${PROJECT_SOURCE_DIR}/docs/intro.6 manual_title LIMIT_COUNT 1)
-if(NOT manual_title MATCHES "\"intro ${PROJECT_VERSION}\"")
-  message(FATAL_ERROR "docs/intro.6: its .TH line does not name intro ${PROJECT_VERSION}, the version of project()")
-endif()
+# The manuals' title lines name the version and the release's date too.
+foreach(manual intro.6 intro-dos.6 intro-capture.1)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/docs/${manual} manual_title LIMIT_COUNT 1)
+  if(NOT manual_title MATCHES " ${INTRO_RELEASE_DATE} \"intro ${PROJECT_VERSION}\"")
+    message(FATAL_ERROR "docs/${manual}: its .TH line does not name ${INTRO_RELEASE_DATE}, the date of "
+                        "packaging/changelog's first entry, and intro ${PROJECT_VERSION}, the version of project()")
+  endif()
+endforeach()
 
-# The icons: one frame of the intro, written by intro-capture at the 4:3
-# shape it is shown at, its middle square scaled to each of the usual sizes.
+# The icons: one frame of the intro where its text reads, written by
+# intro-capture at the 4:3 shape it is shown at. From 48 pixels up, the whole
+# frame, on black above and below; at 16 and 32, where the text's letters and
+# the field's blobs would be noise, its middle square simplified: each row
+# averaged over eighths of the width, which leaves an even teal field crossed
+# by the bright bands of the scrolling lines.
 find_program(IMAGEMAGICK NAMES convert magick REQUIRED)
+set(icon_frame 60)
 set(icon_sizes 16 32 48 64 128 256)
 set(icon_folder ${CMAKE_BINARY_DIR}/icons)
 set(icons)
 set(icon_commands)
 foreach(size IN LISTS icon_sizes)
+  if(size LESS 48)
+    set(shape -gravity center -crop 1200x1200+0+0 +repage -resize 300x300 -blur 0x2
+              -filter box -resize 8x${size}! -filter triangle -resize ${size}x${size}! -level 10%,70%)
+  else()
+    math(EXPR height "${size} * 3 / 4")
+    set(shape -resize ${size}x${height}! -background black -gravity center -extent ${size}x${size})
+  endif()
   list(APPEND icons ${icon_folder}/${size}/intro.png)
   list(APPEND icon_commands
        COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folder}/${size}
-       COMMAND ${IMAGEMAGICK} ${icon_folder}/frame-00000.png -gravity center -crop 1200x1200+0+0 +repage
-               -resize ${size}x${size} -strip ${icon_folder}/${size}/intro.png)
+       COMMAND ${IMAGEMAGICK} ${icon_folder}/frame-00000.png ${shape} -strip ${icon_folder}/${size}/intro.png)
 endforeach()
 add_custom_command(
   OUTPUT ${icons}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folder}
-  COMMAND intro-capture --format png --skip 350 --frames 1 --scale aspect -o ${icon_folder}/frame
+  COMMAND intro-capture --format png --skip ${icon_frame} --frames 1 --scale aspect -o ${icon_folder}/frame
   ${icon_commands}
-  DEPENDS intro-capture
-  COMMENT "The icons, from frame 350"
+  DEPENDS intro-capture ${PROJECT_SOURCE_DIR}/cmake/Package.cmake
+  COMMENT "The icons, from frame ${icon_frame}"
   VERBATIM)
 add_custom_target(intro_icons ALL DEPENDS ${icons})
 foreach(size IN LISTS icon_sizes)
   install(FILES ${icon_folder}/${size}/intro.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-install(FILES ${PROJECT_SOURCE_DIR}/docs/intro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# intro-dos's entry shows only where DOSBox is installed (TryExec).
+install(FILES ${PROJECT_SOURCE_DIR}/docs/intro.desktop ${PROJECT_SOURCE_DIR}/docs/intro-dos.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${PROJECT_SOURCE_DIR}/docs/intro.metainfo.xml.in ${CMAKE_BINARY_DIR}/${INTRO_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${INTRO_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-
-get_target_property(intro_com intro_com DOS_PROGRAM)
-install(FILES ${intro_com} DESTINATION ${CMAKE_INSTALL_DATADIR}/intro)
 
 # build/intro_VERSION_ARCH.deb: everything `make install` installs, under /usr.
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE

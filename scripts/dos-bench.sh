@@ -20,7 +20,7 @@ settings=("$@")
 [[ ${#settings[@]} -gt 0 ]] || settings=(10000 27000 40000 75000)
 programs=(INTRO.COM INTROSER.COM)
 runs=$build/dos-bench/runs
-run_conf=$build/dos/dosbox-run.conf
+run_conf=$(dirname "$(realpath "$0")")/../src/platform/dos/dosbox.conf # intro-dos's and make dos-run's
 
 rm -rf "$runs"
 mkdir -p "$runs"
@@ -105,13 +105,18 @@ awk -v run_cycles="$run_cycles" -v a="${programs[0]}" -v b="${programs[1]}" '
   }
   {
     fps_a = $2 / $3; fps_b = $6 / $7
-    printf "%8d  %14.2f %13.0f %12s  %14.2f %13.0f %12s  %8.2f\n", $1, fps_a, $1 * 1000 / fps_a, \
-      sprintf("%.1f-%.1f", $4, $5), fps_b, $1 * 1000 / fps_b, sprintf("%.1f-%.1f", $8, $9), fps_a / fps_b
+    # A setting such as max is no number of cycles: it has no cycles a frame.
+    fixed = $1 ~ /^[0-9]+$/
+    per_frame_a = fixed ? sprintf("%.0f", $1 * 1000 / fps_a) : "-"
+    per_frame_b = fixed ? sprintf("%.0f", $1 * 1000 / fps_b) : "-"
+    printf "%8s  %14.2f %13s %12s  %14.2f %13s %12s  %8.2f\n", $1, fps_a, per_frame_a, \
+      sprintf("%.1f-%.1f", $4, $5), fps_b, per_frame_b, sprintf("%.1f-%.1f", $8, $9), fps_a / fps_b
     # The cost per frame where the speed is nearest the original, 70.086 a second.
-    if (NR == 1 || (fps_a - 70.086) ^ 2 < (near - 70.086) ^ 2) { near = fps_a; cost = $1 * 1000 / fps_a }
+    if (fixed && (!found || (fps_a - 70.086) ^ 2 < (near - 70.086) ^ 2)) { found = 1; near = fps_a; cost = $1 * 1000 / fps_a }
   }
   END {
     print ""
+    if (!found) exit
     printf "%s: 70.086 frames a second at about cycles=%.0f (%.0f cycles a frame at %.1f fps).\n", \
       a, cost * 70.086 / 1000, cost, near
     printf "make dos-run runs it at cycles=%d: about %.1f frames a second.\n", run_cycles, run_cycles * 1000 / cost

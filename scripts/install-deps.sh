@@ -1,26 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 # As root it runs apt-get; otherwise it names what to install and stops.
-# Arguments name extra groups: test, bench, fuzz, web, windows, package, package-test.
+# Without arguments, what the programs need to build and run (make run);
+# arguments name more groups: build (the whole build: make), test (make
+# test), dosbox, bench, fuzz, web, windows, package, package-test.
 # apt's own output is shown only when it fails.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libgtest-dev libgmock-dev
-  libgif-dev libpng-dev
-  valgrind
-  libsdl2-dev libx11-dev                 # the desktop program
-  xvfb xdotool imagemagick python3       # its tests, and those of the DOS build, under Xvfb
-  libglx-mesa0 libgl1-mesa-dri           # OpenGL on llvmpipe there, for the GPU path's tests
-  libwayland-dev                         # the software path's shared memory on Wayland
-  sway grim wtype                        # the tests on Wayland: a headless compositor, screenshots, keys
-  nasm g++-multilib                      # the DOS build, INTRO.COM
-  dosbox                                 # its test in DOSBox
+  libsdl2-dev libx11-dev                 # intro
+  libwayland-dev                         # its software path's shared memory on Wayland
+  libgif-dev libpng-dev                  # intro-capture
 )
 for group in "$@"; do
   case "$group" in
-    test) packages+=(ffmpeg) ;; # intro-capture's video formats, encoded and probed
+    # The tests, INTRO.COM (a 32-bit g++ and nasm) and the icons.
+    build) packages+=(libgtest-dev libgmock-dev python3 nasm g++-multilib imagemagick) ;;
+    # The programs under Xvfb and Wayland, on OpenGL's llvmpipe for the GPU
+    # path, under memcheck, and INTRO.COM in DOSBox.
+    test) packages+=(xvfb xdotool imagemagick python3 libglx-mesa0 libgl1-mesa-dri valgrind dosbox
+                   sway grim wtype ffmpeg) ;; # Wayland: a headless compositor, screenshots, keys; video
+    dosbox) packages+=(dosbox) ;; # make dos-run
     bench) packages+=(libbenchmark-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     web) packages+=(emscripten nodejs chromium python3) ;; # the web page, its tests in headless Chromium

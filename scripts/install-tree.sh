@@ -42,7 +42,7 @@ case "$1" in
     sed -n 's/^d //p' "$record" | LC_ALL=C sort -r | while read -r folder; do
       rmdir "$folder" 2>/dev/null || true
     done
-    echo "uninstalled: $(grep -c '^f ' "$record") files, and the folders they were in where now empty"
+    echo "uninstalled: $(grep -c '^f ' "$record") files, and the folders they were in were now empty"
     rm -f "$record"
     ;;
   *)

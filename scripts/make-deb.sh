@@ -26,7 +26,7 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 
 # As Debian's own packages are split.
 build_ids=()
-for program in "$root"/usr/bin/*; do
+for program in "$root"/usr/bin/intro "$root"/usr/bin/intro-capture; do
   id=$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')
   debug=$dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
   mkdir -p "$(dirname "$debug")"
@@ -44,11 +44,6 @@ cp "$packaging/copyright" "$doc/copyright"
 gzip -9n <"$packaging/changelog" >"$doc/changelog.Debian.gz"
 mkdir -p "$root/usr/share/lintian/overrides"
 cp "$packaging/lintian-overrides" "$root/usr/share/lintian/overrides/intro"
-# Debian's manpages holds an intro(6) already, the introduction to games:
-# ours goes beside it as intro(6x), as the X screen savers' manuals do.
-man6=$root/usr/share/man/man6
-sed '1s/^\.TH INTRO 6 /.TH INTRO 6x /' "$man6/intro.6" >"$man6/intro.6x"
-rm "$man6/intro.6"
 gzip -9n "$root"/usr/share/man/man*/*
 
 printf 'Source: intro\n\nPackage: intro\nArchitecture: any\n' >"$work/debian/control"

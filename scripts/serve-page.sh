@@ -1,6 +1,26 @@
 #!/usr/bin/env bash
-# Serves the web page's folder on 127.0.0.1 until stopped; python3's server
-# prints the address. Port 0 takes any free one.
+# Serves the web page's folder on 127.0.0.1 until stopped, with python3's
+# server, and prints the address. Port 0 takes any free one. A port that is
+# no number from 0 to 65535, or that is taken, is one line and status 1.
 # Usage: scripts/serve-page.sh FOLDER PORT
 set -euo pipefail
-exec python3 -u -m http.server "$2" --bind 127.0.0.1 --directory "$1"
+folder=$1
+port=$2
+if [[ ! $port =~ ^[0-9]{1,5}$ ]] || ((10#$port > 65535)); then
+  echo "web-run: the port '$port' is not a number from 0 to 65535 (WEB_PORT=...)" >&2
+  exit 1
+fi
+exec python3 -u -c '
+import functools, http.server, sys
+folder, port = sys.argv[1], int(sys.argv[2])
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+try:
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+except OSError as e:
+    sys.exit(f"web-run: cannot serve on 127.0.0.1 port {port}: {e.strerror}; another port: WEB_PORT=...")
+print(f"Serving {folder} on 127.0.0.1 port {server.server_port} (http://127.0.0.1:{server.server_port}/); Ctrl-C stops it")
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+' "$folder" "$((10#$port))"

@@ -305,7 +305,11 @@ run_settings_session run_with_run_settings()
     virtual_display x;
     if (!start_virtual_display(x, folder / "xvfb.log", s.error))
         return s;
-    child_process dosbox = start_dosbox_with(DOSBOX_RUN_CONF, folder, x.display);
+    // Nothing of the sound's settings from here: intro-dos brings its own.
+    child_io io;
+    io.stdout_log = io.stderr_log = folder / "dosbox.log";
+    io.environment = {"DISPLAY=" + x.display, "HOME=" + folder.string()};
+    child_process dosbox = start_child(INTRO_DOS, {}, folder, io);
     // Until the intro runs (DOSBox's window title names the program) and the
     // window's middle row shows it, which it does whether or not the picture
     // fills the window. DOSBox makes its window anew when it sets up OpenGL,
@@ -315,7 +319,10 @@ run_settings_session run_with_run_settings()
     std::string window;
     const auto intro_shows = [&] {
         window = find_dosbox_window(x.display, 10s);
-        if (window.empty() || xdotool(x.display, {"getwindowname", window}).find("INTRO") == std::string::npos)
+        if (window.empty())
+            return false;
+        s.title = xdotool(x.display, {"getwindowname", window});
+        if (s.title.find("INTRO") == std::string::npos)
             return false;
         window_size(x.display, window, s.width, s.height);
         child_io quiet;

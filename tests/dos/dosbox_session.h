@@ -83,13 +83,14 @@ struct batch_session {
 };
 const batch_session& session_without_xms();
 
-// DOSBox started as make dos-run starts it, with its configuration
-// (DOSBOX_RUN_CONF): the window once the intro shows in it, a screenshot of
-// it in grey levels, one byte a pixel, and what DOSBox printed until a key
-// ended the intro.
+// DOSBox started by intro-dos as installed (INTRO_DOS), as make dos-run
+// starts it: the window and its title once the intro shows in it, a
+// screenshot of it in grey levels, one byte a pixel, and what DOSBox printed
+// until a key ended the intro.
 struct run_settings_session {
     std::string error;
     int width = 0, height = 0;
+    std::string title;
     std::vector<std::uint8_t> shot;
     std::string printed;
 };

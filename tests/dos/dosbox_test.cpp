@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <iostream>
+#include <regex>
 
 #include "core/platform.h"
 #include "core/render/render.h"
@@ -215,9 +216,9 @@ TEST(DosboxWithoutXms, ProcessorExceptionIsReportedAndEndsInDosWithExitCode2)
     }
 }
 
-// make dos-run's settings: the picture fills a 4:3 window that fits an
-// 800x600 screen, and DOSBox opens no sound or MIDI device, which ALSA's
-// messages would tell.
+// intro-dos's and make dos-run's settings: the picture fills a 4:3 window
+// that fits an 800x600 screen, at a fixed number of cycles, and DOSBox opens
+// no sound or MIDI device, which ALSA's messages would tell.
 TEST(DosboxRunSettings, PictureFillsA640x480Window)
 {
     const run_settings_session& s = session_with_run_settings();
@@ -235,6 +236,16 @@ TEST(DosboxRunSettings, NothingPrintedAboutSoundDevices)
     const run_settings_session& s = session_with_run_settings();
     ASSERT_EQ(s.error, "") << "the DOSBox session";
     EXPECT_EQ(s.printed.find("ALSA"), std::string::npos) << s.printed;
+}
+
+// DOSBox's title names the cycles: "max 100% cycles" where it sets them
+// itself, as it does for a protected-mode program under cycles=auto, and the
+// intro then runs as fast as the host allows.
+TEST(DosboxRunSettings, FixedCyclesWhileTheIntroRuns)
+{
+    const run_settings_session& s = session_with_run_settings();
+    ASSERT_EQ(s.error, "") << "the DOSBox session";
+    EXPECT_TRUE(std::regex_search(s.title, std::regex("speed: *[0-9]+ cycles", std::regex::icase))) << s.title;
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 # make install and make uninstall (scripts/install-tree.sh) on a prefix that
 # holds things of its own: the install puts every file in its place, the
 # programs without their debugging information, and uninstall leaves the
-# prefix as it found it; a prefix that the install made goes as well.
-# usage: install_uninstall.sh INSTALL_TREE BUILD
+# prefix as it found it; a prefix that the install made goes as well; and
+# make uninstall finds what make install put there after make clean.
+# usage: install_uninstall.sh SOURCE BUILD
 set -euo pipefail
 
-install_tree=$1
+source=$1
+install_tree=$source/scripts/install-tree.sh
 build=$2
 fail() { echo "install test: $*" >&2; exit 1; }
 
@@ -21,8 +23,9 @@ before=$(listing "$prefix")
 
 "$install_tree" install "$build" "$prefix" "$work/record" --strip >/dev/null
 cd "$prefix"
-for file in bin/intro bin/intro-capture share/man/man6/intro.6 share/man/man1/intro-capture.1 \
-            share/applications/intro.desktop share/metainfo/*.metainfo.xml share/intro/INTRO.COM \
+for file in bin/intro bin/intro-capture bin/intro-dos share/man/man6/intro.6x share/man/man6/intro-dos.6 \
+            share/man/man1/intro-capture.1 share/applications/intro.desktop share/applications/intro-dos.desktop \
+            share/metainfo/*.metainfo.xml share/intro/INTRO.COM share/intro/dosbox.conf \
             share/xscreensaver/config/intro.xml share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/intro.png; do
   [[ -f $file ]] || fail "$file is not installed"
 done
@@ -40,3 +43,13 @@ after=$(listing "$prefix")
 "$install_tree" install "$build" "$work/new" "$work/record" --strip >/dev/null
 "$install_tree" uninstall "$work/record" >/dev/null
 [[ ! -e $work/new ]] || fail "uninstall leaves the prefix it made: $(listing "$work/new")"
+
+# Through the Makefile, on a build folder that make clean takes away: here a
+# link to the build, which rm -rf removes and not what it points to.
+ln -s "$(realpath "$build")" "$work/build"
+run_make() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C "$source" BUILD="$work/build" "$@" >/dev/null; }
+run_make -o build install PREFIX="$work/cleaned"
+run_make clean
+[[ ! -e $work/build && -d $build ]] || fail "make clean did not remove the link $work/build alone"
+run_make uninstall || fail "make uninstall after make clean"
+[[ ! -e $work/cleaned ]] || fail "make uninstall after make clean leaves: $(listing "$work/cleaned")"

@@ -16,15 +16,16 @@ fail() { echo "FAIL $1"; failed=$((failed + 1)); }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-expected=$'intro/\nintro/intro-capture.exe\nintro/intro-capture.txt\nintro/intro.exe\nintro/intro.scr\nintro/intro.txt'
+expected=$'intro/\nintro/INTRO.COM\nintro/LICENSE.txt\nintro/dosbox.conf\nintro/intro-capture.exe\nintro/intro-capture.txt\nintro/intro.exe\nintro/intro.scr\nintro/intro.txt'
+expected+=$'\nintro/licenses/\nintro/licenses/SDL2.txt\nintro/licenses/gcc-runtime.txt\nintro/licenses/giflib.txt\nintro/licenses/libpng.txt\nintro/licenses/mingw-w64.txt\nintro/licenses/zlib.txt'
 listed=$(unzip -Z1 "$zip" | LC_ALL=C sort)
-if [[ $listed == "$expected" ]]; then pass "the zip holds the programs, the screen saver, intro.txt and the manual"
+if [[ $listed == "$expected" ]]; then pass "the zip holds the programs, the screen saver, intro.txt, the manual, INTRO.COM and the licences"
 else fail "the zip holds: $(echo $listed)"; fi
 unzip -q "$zip" -d "$work" || { fail "unzip"; exit 1; }
 folder=$work/intro
 
 bad_text=
-for text in intro.txt intro-capture.txt; do
+for text in intro.txt intro-capture.txt LICENSE.txt dosbox.conf; do
   # Lines end in CR LF; plain ASCII; something in it.
   if [[ ! -s $folder/$text ]] || grep -q $'[^\r]$' "$folder/$text" || LC_ALL=C grep -q '[^[:print:][:space:]]' "$folder/$text"; then
     bad_text+=" $text"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# make web-run's server (scripts/serve-page.sh): a port that is taken or no
+# port at all is one line on standard error and status 1, with nothing
+# served; a free one serves the folder at the address it prints.
+# usage: serve_page_test.sh SERVE_PAGE
+set -euo pipefail
+
+serve=$1
+fail() { echo "serve-page test: $*" >&2; exit 1; }
+work=$(mktemp -d)
+holder=
+trap '[[ -z $holder ]] || kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+echo page >"$work/index.html"
+
+# A port that another program listens on, for as long as the test runs.
+python3 -c '
+import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen()
+print(s.getsockname()[1], flush=True)
+time.sleep(600)' >"$work/taken" &
+holder=$!
+for _ in $(seq 100); do [[ -s $work/taken ]] && break; sleep 0.1; done
+taken=$(cat "$work/taken")
+[[ -n $taken ]] || fail "no port could be taken for the test"
+
+# port | what the one line says
+cases=(
+  "$taken|cannot serve on 127.0.0.1 port $taken: Address already in use"
+  "99999|not a number from 0 to 65535"
+  "-1|not a number from 0 to 65535"
+  "80a|not a number from 0 to 65535"
+)
+for case in "${cases[@]}"; do
+  port=${case%%|*}
+  said=${case#*|}
+  status=0
+  timeout 10 "$serve" "$work" "$port" >"$work/out" 2>"$work/err" || status=$?
+  [[ $status -eq 1 ]] || fail "port $port: status $status, not 1"
+  [[ ! -s $work/out ]] || fail "port $port: printed on standard output: $(cat "$work/out")"
+  [[ $(wc -l <"$work/err") -eq 1 && $(cat "$work/err") == *"$said"* ]] ||
+    fail "port $port: not one line saying '$said': $(cat "$work/err")"
+done
+
+# Port 0, as the page's tests serve it: the address printed serves the folder.
+"$serve" "$work" 0 >"$work/out" 2>"$work/err" &
+server=$!
+trap 'kill "$holder" "$server" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do grep -q 'http://' "$work/out" && break; sleep 0.1; done
+url=$(grep -o 'http://127.0.0.1:[0-9]*/' "$work/out") || fail "no address printed: $(cat "$work/out" "$work/err")"
+page=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1] + "index.html").read().decode(), end="")' "$url")
+[[ $page == page ]] || fail "$url served '$page'"
