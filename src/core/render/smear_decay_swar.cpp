@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int rows = frame_height - 2; // rows 1 to 198 are rewritten
 constexpr std::uint32_t even_bytes = 0x00ff00ff;
 constexpr int table_size = 1024;
 
@@ -170,7 +169,7 @@ void smear_decay_swar(std::uint8_t* buffer)
     std::uintptr_t chain = reinterpret_cast<std::uintptr_t>(table) - bias + left;
     std::uint8_t* row_end = buffer + 2 * frame_width;
     std::uint8_t* lanes_320 = lanes + frame_width;
-    std::uint32_t rows_left = rows;
+    std::uint32_t rows_left = frame_height - 2; // rows 1 to 198 are rewritten
     asm volatile("push %%ebp\n\t"
                  "push %%eax\n\t" // the rows left, at (%esp)
                  "1:\n\t"
