@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, main, run,
+from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, close_helper, main, run,
                            screenshot, start_xvfb, stop)
 
 FULL_SCREEN = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
@@ -78,12 +78,7 @@ class OwnWindow:
         self.id = int(line)
 
     def close(self):
-        self.process.stdin.close()
-        self.process.stdout.close()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            stop(self.process)
+        close_helper(self.process)
 
 
 def window_then_resized(harness):
@@ -122,27 +117,24 @@ def default_window(harness):
         stop(intro.process)
 
 
-def missing_display(harness):
-    intro = harness.start(args=["--display", "1"])
+def refused(harness, args, said):
+    """A screen or a window that is not there: one line, the usage, status 2."""
+    intro = harness.start(args=args)
     try:
         lines = check_fails(harness, intro, 2, 2)
-        check(lines[0] == "intro: no screen 1: there is one screen, number 0", f"said {lines[0]!r}")
+        check(lines[0] == said, f"said {lines[0]!r}")
         check(lines[1].startswith("usage: intro "), f"then {lines[1]!r}")
         return lines[0]
     finally:
         stop(intro.process)
+
+
+def missing_display(harness):
+    return refused(harness, ["--display", "1"], "intro: no screen 1: there is one screen, number 0")
 
 
 def missing_window(harness):
-    """A window id that names no window: one line, the usage, status 2."""
-    intro = harness.start(args=["--window-id", "0x3fffff7"])
-    try:
-        lines = check_fails(harness, intro, 2, 2)
-        check(lines[0] == "intro: no window 0x3fffff7: the display has no window of that id", f"said {lines[0]!r}")
-        check(lines[1].startswith("usage: intro "), f"then {lines[1]!r}")
-        return lines[0]
-    finally:
-        stop(intro.process)
+    return refused(harness, ["--window-id", "0x3fffff7"], "intro: no window 0x3fffff7: the display has no window of that id")
 
 
 def screensaver(harness, how):

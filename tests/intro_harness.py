@@ -77,6 +77,17 @@ def stop(process):
             process.wait()
 
 
+def close_helper(process):
+    """Ends a helper that runs until its standard input closes: closes its
+    pipes and waits for it, stopping it if it does not end by itself."""
+    process.stdin.close()
+    process.stdout.close()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        stop(process)
+
+
 def default_signals():
     # As from a terminal: SIGINT and SIGTERM at their defaults even if whoever
     # runs the tests ignores them, so that SDL takes them over.

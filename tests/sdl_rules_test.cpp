@@ -258,9 +258,14 @@ TEST(Enlarge, GivesTheFixedPointRuleToTheBit)
     const std::vector<std::uint32_t> pixels = test_picture();
     // Odd and even numbers of blended columns, runs short and long, and a narrowing.
     const struct { int width, height; } sizes[] = {{1440, 1080}, {2880, 2160}, {1920, 1440}, {641, 481}, {1273, 1000}, {200, 150}};
-    for (const auto& size : sizes) {
+    // Each size with the plan as this processor gets it, and without the
+    // chunks of eight columns, as a processor without AVX2 gets it.
+    for (const auto& size : sizes)
+    for (const bool chunks : {true, false}) {
         enlargement plan{};
         plan_enlargement(plan, size.width, size.height);
+        if (!chunks)
+            plan.chunk_first.clear();
         std::vector<std::uint32_t> actual(static_cast<std::size_t>(size.width * size.height));
         enlarge(plan, pixels.data(), reinterpret_cast<std::uint8_t*>(actual.data()), size.width * 4);
         int wrong = 0;
@@ -278,7 +283,8 @@ TEST(Enlarge, GivesTheFixedPointRuleToTheBit)
                 wrong += actual[static_cast<std::size_t>(y * size.width + x)] != expected;
             }
         }
-        EXPECT_EQ(wrong, 0) << size.width << "x" << size.height << ": pixels off the fixed-point rule";
+        EXPECT_EQ(wrong, 0) << size.width << "x" << size.height << (chunks ? "" : " without chunks")
+                            << ": pixels off the fixed-point rule";
     }
 }
 

@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import intro_harness  # noqa: E402
-from intro_harness import BLACK, IntroTestCase, check, content_box, run, screenshot, settled_picture, stop  # noqa: E402
+from intro_harness import BLACK, IntroTestCase, check, close_helper, content_box, run, screenshot, settled_picture, stop  # noqa: E402
 
 # Windows ends lines of text with CR LF; the checks read them as lines.
 printed_on_windows = intro_harness.Intro.printed
@@ -54,12 +54,7 @@ class Host:
         check(line == b"destroyed", f"preview_host said {line!r}")
 
     def close(self):
-        self.process.stdin.close()
-        self.process.stdout.close()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            stop(self.process)
+        close_helper(self.process)
 
 
 def preview_picture(harness, saver):

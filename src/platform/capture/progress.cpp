@@ -8,7 +8,6 @@
 
 #include <unistd.h>
 
-#include "output_file.h"
 #include "terminal.h"
 
 namespace {

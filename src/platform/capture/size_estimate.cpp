@@ -8,14 +8,15 @@
 #include <cmath>
 
 #include "capture_writers.h"
+#include "core/platform.h"
 
 std::int64_t capture_size_estimate(const capture_options& options)
 {
     const double frames = static_cast<double>(options.frames);
     const double pixels = options.scale.across * options.scale.down;
     switch (options.format) {
-    case capture_format::raw: return options.frames * 64000 * 3 * options.scale.across * options.scale.down;
-    case capture_format::y4m: return options.frames * (6 + 64000 * 3 * options.scale.across * options.scale.down);
+    case capture_format::raw: return options.frames * frame_size * 3 * options.scale.across * options.scale.down;
+    case capture_format::y4m: return options.frames * (6 + frame_size * 3 * options.scale.across * options.scale.down);
     case capture_format::png: return static_cast<std::int64_t>(frames * 58'000 * std::pow(pixels, 0.17));
     case capture_format::mp4: return static_cast<std::int64_t>(frames * 24'000 * std::pow(pixels, 0.6));
     case capture_format::webm: return static_cast<std::int64_t>(frames * 31'000 * std::pow(pixels, 0.56));

@@ -265,8 +265,7 @@ void open_window()
     SDL_StopTextInput(); // key presses are all that is read; no input method
     video.software.stale = true;
 
-    video.ticks_per_second = SDL_GetPerformanceFrequency();
-    video.deadline = {SDL_GetPerformanceCounter(), 0};
+    video.ticks_per_second = SDL_GetPerformanceFrequency(); // the schedule starts with the first frames
 }
 
 // On Wayland, where SDL never hears that a window is hidden, as long as the
