@@ -86,74 +86,91 @@ __m128i weighted_pair(const std::uint32_t* pixel, std::uint16_t weight)
 #endif
 
 #if defined(ENLARGE_HAS_AVX2)
-// Eight output columns a step, each chunk's from the eight source pixels at
-// its first: the blended ones among them are overwritten afterwards.
-__attribute__((target("avx2"))) void put_chunks(const enlargement& plan, const std::uint32_t* source_line,
-                                                std::uint32_t* out)
+// blend() on 16 channels widened to 16-bit lanes, as a * 256 + (b - a) *
+// weight: the products wrap around in the lanes, but the sum is blend()'s
+// before the shift, below 65536, so it comes out to the bit.
+__attribute__((target("avx2"))) __m256i blend_wide(__m256i a, __m256i b, __m256i weight)
+{
+    const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), weight));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(0x80)), 8);
+}
+
+// Eight pixels blended with the eight b, as bytes again in their order;
+// weights holds the factors of pixels 0 to 3, then those of 4 to 7.
+__attribute__((target("avx2"))) __m256i blend_eight(__m256i a, __m256i b, const std::uint16_t* weights)
+{
+    const __m256i low = blend_wide(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(a)), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b)),
+                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+    const __m256i high = blend_wide(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(a, 1)),
+                                    _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1)),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 16)));
+    // The packing works within halves: pixels 0, 1, 4, 5, 2, 3, 6, 7 until put in order.
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xd8);
+}
+
+// Source pixels s to s + 7 and their blends with the next ones, opaque, as
+// the pairs' entries 2s to 2s + 15.
+__attribute__((target("avx2"))) void put_pairs(const enlargement& plan, __m256i pixels, __m256i next, int s, std::uint32_t* pairs)
 {
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i mixes = _mm256_or_si256(blend_eight(pixels, next, plan.pair_weights.data() + 4 * s), opaque);
+    const __m256i colours = _mm256_or_si256(pixels, opaque);
+    const __m256i low = _mm256_unpacklo_epi32(colours, mixes), high = _mm256_unpackhi_epi32(colours, mixes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + 2 * s), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + 2 * s + 8), _mm256_permute2x128_si256(low, high, 0x31));
+}
+
+// A source row's pairs, then eight output columns a step from them. The
+// row's last pixel has no next one: it is paired with itself.
+__attribute__((target("avx2"))) void put_chunks(enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out)
+{
+    std::uint32_t* pairs = plan.pairs.data();
+    int s = 0;
+    for (; s + 8 < frame_width; s += 8)
+        put_pairs(plan, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_line + s)),
+                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_line + s + 1)), s, pairs);
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_line + s));
+    put_pairs(plan, last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 7)), s, pairs);
+
     const std::size_t count = plan.chunk_first.size();
     for (std::size_t k = 0; k < count; ++k) {
-        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_line + plan.chunk_first[k]));
+        const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + plan.chunk_first[k]));
         const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.chunk_picks.data() + 8 * k));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * k),
-                            _mm256_or_si256(_mm256_permutevar8x32_epi32(pixels, picks), opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * k), _mm256_permutevar8x32_epi32(entries, picks));
     }
+}
+
+// blend_rows() eight pixels a step.
+__attribute__((target("avx2"))) void blend_rows_wide(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight,
+                                                     std::uint32_t* mixed)
+{
+    std::uint16_t weights[32];
+    std::fill(weights, weights + 32, weight);
+    for (int x = 0; x < frame_width; x += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mixed + x),
+                            blend_eight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + x)), weights));
 }
 #endif
 
-// blend() of four blended columns a step, from their factors; returns how
-// many it did, a multiple of four.
-__attribute__((target("avx2"))) std::size_t blend_four_columns(const enlargement& plan, const std::uint32_t* source_line,
-                                                               std::uint32_t* out)
-{
-    const __m256i rounding = _mm256_set1_epi16(0x80);
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-    const std::size_t count = plan.blended_columns.size() / 4 * 4;
-    for (std::size_t i = 0; i < count; i += 4) {
-        const enlarged_run* c = plan.blended_columns.data() + i;
-        const std::uint16_t* f = plan.blended_factors.data() + 8 * i;
-        // Columns 0 and 1 in the halves of one register, 2 and 3 in the other:
-        // in each half a pixel's channels times 256 - weight, then the next one's times weight.
-        const __m128i pairs_01 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source_line + c[0].sample.first)),
-                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source_line + c[1].sample.first)));
-        const __m128i pairs_23 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source_line + c[2].sample.first)),
-                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source_line + c[3].sample.first)));
-        const __m256i low = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(pairs_01), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f)));
-        const __m256i high = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(pairs_23), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + 16)));
-        const __m256i sum_low = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(low, _mm256_srli_si256(low, 8)), rounding), 8);
-        const __m256i sum_high = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(high, _mm256_srli_si256(high, 8)), rounding), 8);
-        const __m256i colours = _mm256_or_si256(_mm256_packus_epi16(sum_low, sum_high), opaque);
-        const __m128i first = _mm256_castsi256_si128(colours), second = _mm256_extracti128_si256(colours, 1);
-        out[c[0].start] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(first));
-        out[c[1].start] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(second));
-        out[c[2].start] = static_cast<std::uint32_t>(_mm_extract_epi32(first, 2));
-        out[c[3].start] = static_cast<std::uint32_t>(_mm_extract_epi32(second, 2));
-    }
-    return count;
-}
-
-// The solid columns, eight a step where the plan has chunks, otherwise one
-// store of eight pixels a run; then the blended columns: no branch that
-// depends on the picture's size in the inner loops. The blended columns are
-// a fifth of a line's pixels at most sizes but cost more than the runs one
-// by one, so they are blended two at a time where the processor allows.
-void enlarge_line(const enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out)
+// The columns from the pairs where the plan has chunks; otherwise the solid
+// columns, one store of eight pixels a run, then the blended columns: no
+// branch that depends on the picture's size in the inner loops. The blended
+// columns are a fifth of a line's pixels at most sizes but cost more than the
+// runs one by one, so they are blended two at a time where the processor allows.
+void enlarge_line(enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out)
 {
 #if defined(ENLARGE_HAS_AVX2)
-    if (!plan.chunk_first.empty())
+    if (!plan.chunk_first.empty()) {
         put_chunks(plan, source_line, out);
-    else
+        return;
+    }
 #endif
-        for (const enlarged_run& run : plan.solid_runs) {
-            const std::uint32_t colour = source_line[run.sample.first] | 0xff000000u;
-            put_eight(out + run.start, colour);
-        }
+    for (const enlarged_run& run : plan.solid_runs) {
+        const std::uint32_t colour = source_line[run.sample.first] | 0xff000000u;
+        put_eight(out + run.start, colour);
+    }
     std::size_t i = 0;
-#if defined(ENLARGE_HAS_AVX2)
-    if (!plan.chunk_first.empty())
-        i = blend_four_columns(plan, source_line, out);
-#endif
     const std::size_t count = plan.blended_columns.size();
 #if defined(__SSE2__)
     for (; i + 2 <= count; i += 2) {
@@ -237,6 +254,25 @@ void put_row(std::uint8_t* out, const std::uint32_t* line, std::size_t bytes)
     std::memcpy(out, line, bytes);
 }
 
+// Where the picture goes is the window system's shared memory, in pages
+// of 4 KB whose translations the wait between frames leaves cold: a store
+// that misses one waits for the page tables alone, and the stores behind it
+// with it. Asked for a couple of rows ahead, the translations are found while
+// the rows before are written, several at once.
+constexpr int rows_ahead = 2;
+
+void prefetch_pages(const std::uint8_t* row, std::size_t bytes)
+{
+#if defined(__SSE2__)
+    for (std::size_t at = 0; at < bytes; at += 4096)
+        _mm_prefetch(reinterpret_cast<const char*>(row + at), _MM_HINT_NTA);
+    _mm_prefetch(reinterpret_cast<const char*>(row + bytes - 1), _MM_HINT_NTA);
+#else
+    (void)row;
+    (void)bytes;
+#endif
+}
+
 void plan_runs(enlargement& plan)
 {
     plan.solid_runs.clear();
@@ -259,7 +295,8 @@ void plan_runs(enlargement& plan)
 }
 
 // Chunks of eight output columns where the processor has AVX2 and each
-// chunk's source pixels lie within eight; none otherwise. The last chunk
+// chunk's entries in the pairs lie within eight; none otherwise, as where the
+// picture is narrowed or less than about twice enlarged. The last chunk
 // reaches into the line's padding.
 void plan_chunks(enlargement& plan)
 {
@@ -268,12 +305,22 @@ void plan_chunks(enlargement& plan)
 #if defined(ENLARGE_HAS_AVX2)
     if (!__builtin_cpu_supports("avx2"))
         return;
-    const int width = static_cast<int>(plan.columns.size());
+    plan.pair_weights.assign(4 * frame_width, 0);
+    std::vector<int> entries; // each column's: its source pixel's, or the blend after it
+    for (const enlarged_sample& s : plan.columns) {
+        std::uint16_t* weight = plan.pair_weights.data() + 4 * s.first;
+        if (s.weight != 0 && weight[0] != 0 && weight[0] != s.weight)
+            return; // two blends of the same two pixels
+        if (s.weight != 0)
+            std::fill(weight, weight + 4, s.weight);
+        entries.push_back(2 * s.first + (s.weight != 0 ? 1 : 0));
+    }
+    const int width = static_cast<int>(entries.size());
     for (int start = 0; start < width; start += 8) {
-        const int first = std::min<int>(plan.columns[static_cast<std::size_t>(start)].first, frame_width - 8);
+        const int first = std::min(entries[static_cast<std::size_t>(start)], 2 * frame_width - 8);
         for (int x = start; x < start + 8; ++x) {
-            const int pick = plan.columns[static_cast<std::size_t>(std::min(x, width - 1))].first - first;
-            if (pick > 7) {
+            const int pick = entries[static_cast<std::size_t>(std::min(x, width - 1))] - first;
+            if (pick < 0 || pick > 7) {
                 plan.chunk_first.clear();
                 plan.chunk_picks.clear();
                 return;
@@ -282,11 +329,7 @@ void plan_chunks(enlargement& plan)
         }
         plan.chunk_first.push_back(static_cast<std::uint16_t>(first));
     }
-    plan.blended_factors.clear();
-    for (const enlarged_run& column : plan.blended_columns) {
-        const auto weight = column.sample.weight, keep = static_cast<std::uint16_t>(256 - weight);
-        plan.blended_factors.insert(plan.blended_factors.end(), {keep, keep, keep, keep, weight, weight, weight, weight});
-    }
+    plan.pairs.resize(2 * frame_width);
 #endif
 }
 
@@ -314,12 +357,19 @@ void enlarge(enlargement& plan, const std::uint32_t* pixels, std::uint8_t* out, 
         if (row.first != made.first || row.weight != made.weight) {
             const std::uint32_t* line = pixels + row.first * frame_width;
             if (row.weight != 0) {
-                blend_rows(line, line + frame_width, row.weight, mixed);
+#if defined(ENLARGE_HAS_AVX2)
+                if (!plan.chunk_first.empty())
+                    blend_rows_wide(line, line + frame_width, row.weight, mixed);
+                else
+#endif
+                    blend_rows(line, line + frame_width, row.weight, mixed);
                 line = mixed;
             }
             enlarge_line(plan, line, plan.line.data());
             made = row;
         }
+        if (y + rows_ahead < plan.height)
+            prefetch_pages(out + static_cast<std::ptrdiff_t>(y + rows_ahead) * pitch, line_bytes);
         put_row(out + static_cast<std::ptrdiff_t>(y) * pitch, plan.line.data(), line_bytes);
     }
 #if defined(__SSE2__)
