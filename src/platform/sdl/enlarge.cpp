@@ -108,35 +108,48 @@ __attribute__((target("avx2"))) __m256i blend_eight(__m256i a, __m256i b, const 
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xd8);
 }
 
-// Source pixels s to s + 7 and their blends with the next ones, opaque, as
-// the pairs' entries 2s to 2s + 15.
+// Source pixels s to s + 7 and their blends with the next ones as the
+// pairs' entries 2s to 2s + 15.
 __attribute__((target("avx2"))) void put_pairs(const enlargement& plan, __m256i pixels, __m256i next, int s, std::uint32_t* pairs)
 {
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-    const __m256i mixes = _mm256_or_si256(blend_eight(pixels, next, plan.pair_weights.data() + 4 * s), opaque);
-    const __m256i colours = _mm256_or_si256(pixels, opaque);
-    const __m256i low = _mm256_unpacklo_epi32(colours, mixes), high = _mm256_unpackhi_epi32(colours, mixes);
+    const __m256i mixes = blend_eight(pixels, next, plan.pair_weights.data() + 4 * s);
+    const __m256i low = _mm256_unpacklo_epi32(pixels, mixes), high = _mm256_unpackhi_epi32(pixels, mixes);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + 2 * s), _mm256_permute2x128_si256(low, high, 0x20));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + 2 * s + 8), _mm256_permute2x128_si256(low, high, 0x31));
 }
 
-// A source row's pairs, then eight output columns a step from them. The
-// row's last pixel has no next one: it is paired with itself.
-__attribute__((target("avx2"))) void put_chunks(enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out)
+// A source row's pairs. Its last pixel has no next one: it is paired with itself.
+__attribute__((target("avx2"))) void make_pairs(const enlargement& plan, const std::uint32_t* source_line, std::uint32_t* pairs)
 {
-    std::uint32_t* pairs = plan.pairs.data();
     int s = 0;
     for (; s + 8 < frame_width; s += 8)
         put_pairs(plan, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_line + s)),
                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_line + s + 1)), s, pairs);
     const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source_line + s));
     put_pairs(plan, last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 7)), s, pairs);
+}
 
+// Eight output columns a step, from the row's pairs where a column blends,
+// from its pixels otherwise; with wide chunks from sixteen entries a step.
+__attribute__((target("avx2"))) void put_chunks(enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out)
+{
+    const std::uint32_t* entries = source_line;
+    if (!plan.pairs.empty()) {
+        make_pairs(plan, source_line, plan.pairs.data());
+        entries = plan.pairs.data();
+    }
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i seven = _mm256_set1_epi32(7);
     const std::size_t count = plan.chunk_first.size();
     for (std::size_t k = 0; k < count; ++k) {
-        const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + plan.chunk_first[k]));
+        const std::uint32_t* from = entries + plan.chunk_first[k];
         const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.chunk_picks.data() + 8 * k));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * k), _mm256_permutevar8x32_epi32(entries, picks));
+        __m256i colours = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), picks);
+        if (plan.wide_chunks)
+            colours = _mm256_blendv_epi8(colours,
+                                         _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), picks),
+                                         _mm256_cmpgt_epi32(picks, seven));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * k), _mm256_or_si256(colours, opaque));
     }
 }
 
@@ -153,7 +166,7 @@ __attribute__((target("avx2"))) void blend_rows_wide(const std::uint32_t* line, 
 }
 #endif
 
-// The columns from the pairs where the plan has chunks; otherwise the solid
+// The columns in chunks where the plan has them; otherwise the solid
 // columns, one store of eight pixels a run, then the blended columns: no
 // branch that depends on the picture's size in the inner loops. The blended
 // columns are a fifth of a line's pixels at most sizes but cost more than the
@@ -294,42 +307,63 @@ void plan_runs(enlargement& plan)
     }
 }
 
-// Chunks of eight output columns where the processor has AVX2 and each
-// chunk's entries in the pairs lie within eight; none otherwise, as where the
-// picture is narrowed or less than about twice enlarged. The last chunk
-// reaches into the line's padding.
-void plan_chunks(enlargement& plan)
+#if defined(ENLARGE_HAS_AVX2)
+// Chunks of eight output columns, each from entries within reach of its first
+// (8 or 16) in rows of span entries: true where every chunk fits.
+bool plan_chunks_within(enlargement& plan, const std::vector<int>& entries, int span, int reach)
 {
     plan.chunk_first.clear();
     plan.chunk_picks.clear();
-#if defined(ENLARGE_HAS_AVX2)
-    if (!__builtin_cpu_supports("avx2"))
-        return;
-    plan.pair_weights.assign(4 * frame_width, 0);
-    std::vector<int> entries; // each column's: its source pixel's, or the blend after it
-    for (const enlarged_sample& s : plan.columns) {
-        std::uint16_t* weight = plan.pair_weights.data() + 4 * s.first;
-        if (s.weight != 0 && weight[0] != 0 && weight[0] != s.weight)
-            return; // two blends of the same two pixels
-        if (s.weight != 0)
-            std::fill(weight, weight + 4, s.weight);
-        entries.push_back(2 * s.first + (s.weight != 0 ? 1 : 0));
-    }
     const int width = static_cast<int>(entries.size());
     for (int start = 0; start < width; start += 8) {
-        const int first = std::min(entries[static_cast<std::size_t>(start)], 2 * frame_width - 8);
+        const int first = std::min(entries[static_cast<std::size_t>(start)], span - reach);
         for (int x = start; x < start + 8; ++x) {
             const int pick = entries[static_cast<std::size_t>(std::min(x, width - 1))] - first;
-            if (pick < 0 || pick > 7) {
+            if (pick < 0 || pick >= reach) {
                 plan.chunk_first.clear();
                 plan.chunk_picks.clear();
-                return;
+                return false;
             }
             plan.chunk_picks.push_back(static_cast<std::uint32_t>(pick));
         }
         plan.chunk_first.push_back(static_cast<std::uint16_t>(first));
     }
-    plan.pairs.resize(2 * frame_width);
+    plan.wide_chunks = reach > 8;
+    return true;
+}
+#endif
+
+// Chunks where the processor has AVX2, from the source pixels where no
+// column blends and from the pairs otherwise; none where the picture is
+// narrowed or the processor lacks AVX2. The last chunk reaches into the
+// line's padding.
+void plan_chunks(enlargement& plan)
+{
+    plan.chunk_first.clear();
+    plan.chunk_picks.clear();
+    plan.pair_weights.clear();
+    plan.pairs.clear();
+#if defined(ENLARGE_HAS_AVX2)
+    if (!__builtin_cpu_supports("avx2"))
+        return;
+    const bool blends = !plan.blended_columns.empty();
+    if (blends)
+        plan.pair_weights.assign(4 * frame_width, 0);
+    std::vector<int> entries; // each column's: its source pixel's, or in the pairs that or the blend after it
+    for (const enlarged_sample& s : plan.columns) {
+        if (s.weight != 0) {
+            std::uint16_t* weight = plan.pair_weights.data() + 4 * s.first;
+            if (weight[0] != 0 && weight[0] != s.weight)
+                return; // two blends of the same two pixels
+            std::fill(weight, weight + 4, s.weight);
+        }
+        entries.push_back(blends ? 2 * s.first + (s.weight != 0 ? 1 : 0) : s.first);
+    }
+    const int span = blends ? 2 * frame_width : frame_width;
+    if (!plan_chunks_within(plan, entries, span, 8) && !plan_chunks_within(plan, entries, span, 16))
+        return;
+    if (blends)
+        plan.pairs.resize(static_cast<std::size_t>(span));
 #endif
 }
 

@@ -28,16 +28,17 @@ struct enlargement {
     std::vector<enlarged_sample> columns, rows;
     std::vector<enlarged_run> solid_runs, blended_columns; // the columns again, grouped
     std::vector<std::uint32_t> line; // one output row, reused while the rows repeat
-    // Where the processor has AVX2, a source row is first made into pairs:
-    // each source pixel, then its blend with the next one at the weight of the
-    // output column between them (every column between two source pixels has
-    // the same weight). Where every eight output columns then take their
-    // colours from eight pairs' entries in a row: output columns 8k to 8k + 7
-    // from the entries chunk_first[k] on, chunk_picks[8k + i] (0 to 7) each,
-    // in one step, instead of the runs. Empty elsewhere.
+    // Where the processor has AVX2 and every eight output columns take their
+    // colours from eight entries in a row (sixteen with wide_chunks): output
+    // columns 8k to 8k + 7 from the entries chunk_first[k] on,
+    // chunk_picks[8k + i] each, in one step, instead of the runs. The entries
+    // are the source row's pixels where no column blends, and its pairs
+    // otherwise: each source pixel, then its blend with the next one at the
+    // weight of the output column between them. Empty elsewhere.
     std::vector<std::uint16_t> chunk_first;
     std::vector<std::uint32_t> chunk_picks;
-    // With chunks, the weight of the blend of source pixels s and s + 1 as
+    bool wide_chunks;
+    // With pairs, the weight of the blend of source pixels s and s + 1 as
     // 16-bit lanes at 4s, four times (0 where no column blends them).
     std::vector<std::uint16_t> pair_weights;
     std::vector<std::uint32_t> pairs; // one source row's pairs, 2 * 320 entries
