@@ -97,7 +97,7 @@ __attribute__((target("avx2"))) __m256i blend_wide(__m256i a, __m256i b, __m256i
 
 // Eight pixels blended with the eight b, as bytes again in their order;
 // weights holds the factors of pixels 0 to 3, then those of 4 to 7.
-__attribute__((target("avx2"))) __m256i blend_eight(__m256i a, __m256i b, const std::uint16_t* weights)
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i blend_eight(__m256i a, __m256i b, const std::uint16_t* weights)
 {
     const __m256i low = blend_wide(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(a)), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b)),
                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
@@ -110,7 +110,7 @@ __attribute__((target("avx2"))) __m256i blend_eight(__m256i a, __m256i b, const 
 
 // Source pixels s to s + 7 and their blends with the next ones as the
 // pairs' entries 2s to 2s + 15.
-__attribute__((target("avx2"))) void put_pairs(const enlargement& plan, __m256i pixels, __m256i next, int s, std::uint32_t* pairs)
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void put_pairs(const enlargement& plan, __m256i pixels, __m256i next, int s, std::uint32_t* pairs)
 {
     const __m256i mixes = blend_eight(pixels, next, plan.pair_weights.data() + 4 * s);
     const __m256i low = _mm256_unpacklo_epi32(pixels, mixes), high = _mm256_unpackhi_epi32(pixels, mixes);
@@ -140,12 +140,16 @@ __attribute__((target("avx2"))) void put_chunks(enlargement& plan, const std::ui
     }
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     const __m256i seven = _mm256_set1_epi32(7);
+    // Held here: the stores to out could otherwise be the plan's, to be read again each step.
+    const std::uint16_t* firsts = plan.chunk_first.data();
+    const std::uint32_t* all_picks = plan.chunk_picks.data();
     const std::size_t count = plan.chunk_first.size();
+    const bool wide = plan.wide_chunks;
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint32_t* from = entries + plan.chunk_first[k];
-        const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.chunk_picks.data() + 8 * k));
+        const std::uint32_t* from = entries + firsts[k];
+        const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(all_picks + 8 * k));
         __m256i colours = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), picks);
-        if (plan.wide_chunks)
+        if (wide)
             colours = _mm256_blendv_epi8(colours,
                                          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), picks),
                                          _mm256_cmpgt_epi32(picks, seven));
