@@ -256,7 +256,10 @@ std::uint32_t fixed_point_blend(std::uint32_t a, std::uint32_t b, int weight)
 TEST(Enlarge, GivesTheFixedPointRuleToTheBit)
 {
     const std::vector<std::uint32_t> pixels = test_picture();
-    // Odd and even numbers of blended columns, runs short and long, and a narrowing.
+    // Odd and even numbers of blended columns, runs short and long, and a
+    // narrowing; with AVX2 the columns of 2880x2160 and 1920x1440 come from
+    // the source pixels, those of 1440x1080 and 1273x1000 from the pairs of
+    // pixel and blend, and those of 641x481 from sixteen of the pairs' entries.
     const struct { int width, height; } sizes[] = {{1440, 1080}, {2880, 2160}, {1920, 1440}, {641, 481}, {1273, 1000}, {200, 150}};
     // Each size with the plan as this processor gets it, and without the
     // chunks of eight columns, as a processor without AVX2 gets it.
