@@ -13,8 +13,13 @@
 #include "core/render/render.h"
 #include "core/render/smear_decay_form_table.h"
 #include "filter_starts.h"
+#include "platform/dos/heap.h"
 
 namespace {
+
+// What the module's malloc hands out, as the block that the loader takes
+// from DOS: the filter's scratch space comes from it.
+std::uint8_t heap[DOS_HEAP_BYTES];
 
 const auto& forms = smear_decay_forms; // the 386's: serial and SWAR
 
@@ -109,6 +114,7 @@ int draw_like_put_pixel()
 
 int main()
 {
+    heap_block = heap;
     const int failures = follow_the_plain_form() + draw_like_put_pixel();
     if (failures == 0)
         std::puts("the filter forms match the plain one, the text put_pixel's");

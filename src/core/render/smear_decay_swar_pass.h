@@ -1,0 +1,368 @@
+// The SWAR pass, for smear_decay_swar.cpp (the program's form) and
+// smear_decay_swar_checked.cpp (the tests' form, which can hand it wrong
+// guesses). Written for a 32-bit x86 without SIMD, the DOS build's 386, where
+// what a byte costs is the number of instructions it takes: on the 386 most
+// of them take about as long, and an emulator with a fixed number of cycles
+// counts one cycle for each.
+//
+// A byte becomes table[L + U + R + D], entry s of the table being
+// ((s >> 2) - 8) mod 256 for every sum 0 to 1,020. The rows go three at a
+// time, a band, column by column: row y's byte, then row y + 1's, then row
+// y + 2's, so that each row's new byte is still in a register as the upper
+// neighbour U of the byte below it, and the left neighbour L of the next one
+// in its own row. Each table load then takes one addition first, of the
+// byte's R + D (R + D + U in a band's first row) read from a buffer of
+// 16-bit lanes, one lane a byte; a byte is three instructions: that addition,
+// the table load, the store.
+//
+// The lanes are summed from the rows below before their values change, in
+// SWAR: the even columns' lanes of a row side by side in one half of its lane
+// row, the odd columns' in the other, so that a 32-bit word of either half is
+// two columns' lanes, and the lower row's even bytes (then its odd bytes) go
+// into them in one addition. While a band computes its rows, it sums the
+// lanes of the band below from rows y + 4 to y + 6, which no band has
+// rewritten yet.
+//
+// Rows y + 1 and y + 2 begin at column 0 with the left neighbour of the row
+// above's last byte, which the band computes last: they start from a guess,
+// and after the band, where a guess was wrong, the row is computed again
+// from its start, as far as its bytes come out different (the error of a
+// wrong left neighbour shrinks by four a byte, so that is a few bytes), and
+// so is the row below it, over those columns at least.
+//
+// The last two bands would sum lanes from rows beyond the frame: they run on
+// a copy of the frame's last rows, followed by rows of zeros, which go into
+// lanes that no band reads.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/platform.h"
+
+namespace swar {
+
+constexpr int band_rows = 3;
+constexpr int bands = (frame_height - 2) / band_rows; // rows 1 to 198
+static_assert(bands * band_rows == frame_height - 2);
+
+constexpr std::uint32_t even_bytes = 0x00ff00ff;
+constexpr int table_size = 1024;
+
+// Lane row r: the lanes of even columns c at byte c, of odd columns at
+// byte frame_width + c - 1. The last band sums lanes of rows up to 202.
+constexpr int lane_row_bytes = 2 * frame_width;
+constexpr int odd_lanes = frame_width;
+constexpr int lane_rows = frame_height + 3;
+
+// The copy that the last two bands run on: rows 193 to 199, then zeros to
+// row 203, whose first bytes the last band's right neighbours reach.
+constexpr int bottom_first = 1 + band_rows * (bands - 2);
+constexpr int bottom_rows = 11;
+constexpr int bottom_copied = frame_height - bottom_first;
+static_assert(bottom_first + bottom_rows - 1 == frame_height + 3);
+
+// The table lies at a multiple of 65,536, so that a register can hold its
+// address in the upper half and a sum of up to 1,020 in the lower.
+constexpr std::size_t table_alignment = 65536;
+constexpr std::size_t scratch_bytes =
+    table_alignment - 1 + table_size + lane_rows * lane_row_bytes + bottom_rows * frame_width;
+
+struct scratch {
+    std::uint8_t* table;
+    std::uint8_t* lanes;  // lane row 0
+    std::uint8_t* bottom; // row bottom_first of the copy
+};
+
+inline std::uint32_t load32(const std::uint8_t* p)
+{
+    std::uint32_t v;
+    __builtin_memcpy(&v, p, 4);
+    return v;
+}
+
+inline void store32(std::uint8_t* p, std::uint32_t v)
+{
+    __builtin_memcpy(p, &v, 4);
+}
+
+inline void add32(std::uint8_t* p, std::uint32_t v)
+{
+    store32(p, load32(p) + v);
+}
+
+inline std::uint32_t load16(const std::uint8_t* p)
+{
+    std::uint16_t v;
+    __builtin_memcpy(&v, p, 2);
+    return v;
+}
+
+inline void store16(std::uint8_t* p, std::uint32_t v)
+{
+    const auto w = static_cast<std::uint16_t>(v);
+    __builtin_memcpy(p, &w, 2);
+}
+
+inline std::uint8_t* lane(std::uint8_t* lane_row, int c)
+{
+    return lane_row + (c % 2 == 0 ? c : odd_lanes + c - 1);
+}
+
+// Taken once from the heap and kept: the table, the lanes and the copy of
+// the last rows, whose rows of zeros stay zero. Null where there is no room.
+inline const scratch* scratch_space()
+{
+    static scratch space;
+    if (space.table == nullptr) {
+        auto* const block = static_cast<std::uint8_t*>(std::malloc(scratch_bytes));
+        if (block == nullptr)
+            return nullptr;
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        auto* const table = block + ((table_alignment - start % table_alignment) % table_alignment);
+        for (int s = 0; s < table_size; s += 4)
+            store32(table + s, static_cast<std::uint8_t>((s >> 2) - 8) * 0x01010101u);
+        space.lanes = table + table_size;
+        space.bottom = space.lanes + lane_rows * lane_row_bytes;
+        std::memset(space.bottom, 0, bottom_rows * frame_width);
+        space.table = table;
+    }
+    return &space;
+}
+
+// Band 0's lanes, which no band before it sums: lane row 1 in full (U from
+// row 0, R from row 1, D from row 2), lane rows 2 and 3 (R and D), and lane
+// row 4's R, from row 4; the lanes of the band after it are summed as it runs.
+inline void first_lanes(const std::uint8_t* buffer, std::uint8_t* lanes)
+{
+    const std::uint8_t* const row = buffer;
+    for (int c = 0; c < frame_width; c += 4) {
+        std::uint32_t even[5];
+        std::uint32_t odd[5];
+        std::uint32_t next_even[5]; // columns c + 2 and c + 4: the odd lanes' R
+        for (int r = 0; r <= 4; ++r) {
+            const std::uint8_t* const p = row + r * frame_width + c;
+            even[r] = load32(p) & even_bytes;
+            odd[r] = load32(p + 1) & even_bytes;
+            next_even[r] = load32(p + 2) & even_bytes;
+        }
+        std::uint8_t* const k1 = lanes + 1 * lane_row_bytes;
+        store32(k1 + c, even[0] + odd[1] + even[2]);
+        store32(k1 + odd_lanes + c, odd[0] + next_even[1] + odd[2]);
+        for (int r = 2; r <= 3; ++r) {
+            std::uint8_t* const p = lanes + r * lane_row_bytes;
+            store32(p + c, odd[r] + even[r + 1]);
+            store32(p + odd_lanes + c, next_even[r] + odd[r + 1]);
+        }
+        std::uint8_t* const k4 = lanes + 4 * lane_row_bytes;
+        store32(k4 + c, odd[4]);
+        store32(k4 + odd_lanes + c, next_even[4]);
+    }
+}
+
+// What a band sums of the lanes below it besides its loop, once the loop has
+// run: the R of column 319 of lane rows y + 4 to y + 6, the first byte of the
+// row below each. Lane row y + 6 has had nothing else yet.
+inline void last_column_lanes(const std::uint8_t* row_y, std::uint8_t* lanes_y)
+{
+    for (int k = 4; k <= 6; ++k) {
+        std::uint8_t* const last = lane(lanes_y + k * lane_row_bytes, frame_width - 1);
+        const std::uint32_t right = row_y[(k + 1) * frame_width];
+        store16(last, (k == 6 ? 0 : load16(last)) + right);
+    }
+}
+
+// One band's SWAR step for columns c to c + 3, the lanes of the band below:
+// rows y + 6, y + 5, y + 4 in that order, so that each lane row's first sum is
+// a store and comes before the additions. R goes one column left: the odd
+// columns' lanes take the even bytes of columns c and c + 2 at lanes c - 1
+// and c + 1; at c = 0 that first lane is the lane row's even lane 318, which
+// the last step of the loop then stores anew.
+inline void sum_lanes_below(const std::uint8_t* row_y, std::uint8_t* lanes_y, int c)
+{
+    for (int k = 6; k >= 4; --k) {
+        const std::uint8_t* const p = row_y + k * frame_width + c;
+        std::uint8_t* const d = lanes_y + (k - 1) * lane_row_bytes; // D of row y + k - 1
+        std::uint8_t* const r = lanes_y + k * lane_row_bytes;       // R of row y + k
+        const std::uint32_t even = load32(p) & even_bytes;
+        if (k == 4)
+            add32(d + c, even);
+        else
+            store32(d + c, even);
+        if (k == 6)
+            store32(r + odd_lanes + c - 2, even);
+        else
+            add32(r + odd_lanes + c - 2, even);
+        const std::uint32_t odd = load32(p + 1) & even_bytes;
+        if (k == 4)
+            add32(d + odd_lanes + c, odd);
+        else
+            store32(d + odd_lanes + c, odd);
+        if (k == 6)
+            store32(r + c, odd);
+        else
+            add32(r + c, odd);
+    }
+}
+
+// The band's three rows from row_y on, their lanes from lanes_y on; left is
+// row y's left neighbour, guess1 and guess2 rows y + 1's and y + 2's. Adds
+// row y + 2's bytes to lane row y + 3 as its U.
+#if defined(__i386__)
+// Written out in assembly, two steps of four columns a loop turn: GCC spends
+// half as many instructions again. The registers: %ecx, %edx and %eax hold
+// the last bytes of rows y, y + 1 and y + 2, %ecx and %eax in their lower
+// halves, with the table's address in their upper ones, so that each table
+// load reads at the sum of two registers, or of one in row y, which has its
+// U in its lanes. %esi is row y + 1, %ebx lane row y's odd half, %ebp the
+// column less 320, %edi the SWAR words.
+//
+// Column g + i of the three rows; lane is where the column's lane lies in
+// its lane row, its odd columns in the second half.
+#define SWAR_COLUMN(g, i, lane)                                          \
+    "addw " lane "+" g "(%%ebx,%%ebp), %%cx\n\t"                          \
+    "movzbw (%%ecx), %%cx\n\t"                                          \
+    "movb %%cl, " i "+" g "(%%esi,%%ebp)\n\t"                             \
+    "addw 640+" lane "+" g "(%%ebx,%%ebp), %%dx\n\t"                      \
+    "movzbw (%%ecx,%%edx), %%dx\n\t"                                     \
+    "movb %%dl, 320+" i "+" g "(%%esi,%%ebp)\n\t"                         \
+    "addw 1280+" lane "+" g "(%%ebx,%%ebp), %%ax\n\t"                     \
+    "movzbw (%%edx,%%eax), %%ax\n\t"                                     \
+    "movb %%al, 640+" i "+" g "(%%esi,%%ebp)\n\t"                         \
+    "addw %%ax, 1920+" lane "+" g "(%%ebx,%%ebp)\n\t"
+// Row y + k's bytes g to g + 3 into the lanes below, as sum_lanes_below():
+// D into lane row y + k - 1 at d, R into lane row y + k at r, with op_d and
+// op_r, each movl or addl.
+#define SWAR_BELOW(g, row, d, r, op_d, op_r)                             \
+    "movl " row "+" g "(%%esi,%%ebp), %%edi\n\t"                          \
+    "andl $0x00ff00ff, %%edi\n\t"                                       \
+    op_d " %%edi, " d "+" g "(%%ebx,%%ebp)\n\t"                           \
+    op_r " %%edi, " r "+318+" g "(%%ebx,%%ebp)\n\t"                       \
+    "movl " row "+1+" g "(%%esi,%%ebp), %%edi\n\t"                        \
+    "andl $0x00ff00ff, %%edi\n\t"                                       \
+    op_d " %%edi, " d "+320+" g "(%%ebx,%%ebp)\n\t"                       \
+    op_r " %%edi, " r "+" g "(%%ebx,%%ebp)\n\t"
+#define SWAR_STEP(g)                                                     \
+    SWAR_BELOW(g, "1920", "3200", "3840", "movl", "movl")                \
+    SWAR_BELOW(g, "1600", "2560", "3200", "movl", "addl")                \
+    SWAR_BELOW(g, "1280", "1920", "2560", "addl", "addl")                \
+    SWAR_COLUMN(g, "0", "0") SWAR_COLUMN(g, "1", "320")                  \
+    SWAR_COLUMN(g, "2", "2") SWAR_COLUMN(g, "3", "322")
+
+inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t left,
+                 std::uint32_t guess1, std::uint32_t guess2)
+{
+    const auto base = reinterpret_cast<std::uintptr_t>(table);
+    std::uintptr_t v0 = base + left;
+    std::uintptr_t v1 = guess1;
+    std::uintptr_t v2 = base + guess2;
+    std::uint8_t* row_end = row_y + frame_width;
+    std::uint8_t* lanes_end = lanes_y + frame_width;
+    asm volatile("push %%ebp\n\t"
+                 "movl $-320, %%ebp\n\t"
+                 "1:\n\t" SWAR_STEP("0") SWAR_STEP("4")
+                 "addl $8, %%ebp\n\t"
+                 "jnz 1b\n\t"
+                 "pop %%ebp"
+                 : "+c"(v0), "+d"(v1), "+a"(v2), "+S"(row_end), "+b"(lanes_end)
+                 :
+                 : "edi", "memory", "cc");
+}
+#undef SWAR_STEP
+#undef SWAR_BELOW
+#undef SWAR_COLUMN
+#else
+inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t left,
+                 std::uint32_t guess1, std::uint32_t guess2)
+{
+    std::uint8_t* const lanes1 = lanes_y + lane_row_bytes;
+    std::uint8_t* const lanes2 = lanes1 + lane_row_bytes;
+    std::uint8_t* const lanes3 = lanes2 + lane_row_bytes;
+    std::uint32_t v0 = left;
+    std::uint32_t v1 = guess1;
+    std::uint32_t v2 = guess2;
+    for (int c = 0; c < frame_width; c += 4) {
+        sum_lanes_below(row_y, lanes_y, c);
+        for (int x = c; x < c + 4; ++x) {
+            v0 = table[v0 + load16(lane(lanes_y, x))];
+            row_y[x] = static_cast<std::uint8_t>(v0);
+            v1 = table[v0 + v1 + load16(lane(lanes1, x))];
+            row_y[frame_width + x] = static_cast<std::uint8_t>(v1);
+            v2 = table[v1 + v2 + load16(lane(lanes2, x))];
+            row_y[2 * frame_width + x] = static_cast<std::uint8_t>(v2);
+            store16(lane(lanes3, x), load16(lane(lanes3, x)) + v2);
+        }
+    }
+}
+#endif
+
+// Row `row` computed again from column 0 with left, its true left
+// neighbour, where the band had a guess; above is the row over it, whose
+// bytes up to column changed_above are not what the band saw. Stops at the
+// first byte that comes out as before past that column. Where lanes_below is
+// given, the lane row below it, whose U sums are mended with the bytes.
+// Returns the last column it changed, -1 for none.
+inline int repair(std::uint8_t* row, const std::uint8_t* above, std::uint8_t* lanes, std::uint8_t* lanes_below,
+                  const std::uint8_t* table, std::uint32_t left, int changed_above)
+{
+    for (int c = 0; c < frame_width; ++c) {
+        const std::uint32_t v = table[left + above[c] + load16(lane(lanes, c))];
+        if (v == row[c] && c > changed_above)
+            return c - 1;
+        if (lanes_below != nullptr)
+            store16(lane(lanes_below, c), load16(lane(lanes_below, c)) + v - row[c]);
+        row[c] = static_cast<std::uint8_t>(v);
+        left = v;
+    }
+    return frame_width - 1;
+}
+
+// The pass; guesses, where given, are each band's two guesses (the tests'
+// wrong ones), and the pass's own are made otherwise. Returns the number of
+// rows repaired, or -1 where there was no room for the scratch space.
+inline int pass(std::uint8_t* buffer, const std::uint8_t* guesses)
+{
+    const scratch* const space = scratch_space();
+    if (space == nullptr)
+        return -1;
+    std::uint8_t* const lanes = space->lanes;
+    const std::uint8_t* const table = space->table;
+    first_lanes(buffer, lanes);
+    int repaired = 0;
+    std::uint32_t left = buffer[frame_width - 1];
+    for (int b = 0; b < bands; ++b) {
+        const int y = 1 + band_rows * b;
+        if (y == bottom_first)
+            std::memcpy(space->bottom, buffer + y * frame_width, bottom_copied * frame_width);
+        std::uint8_t* const row_y =
+            y >= bottom_first ? space->bottom + (y - bottom_first) * frame_width : buffer + y * frame_width;
+        std::uint8_t* const lanes_y = lanes + y * lane_row_bytes;
+        // The byte above each row's first byte, as good a guess as any other.
+        std::uint32_t guess1 = row_y[0];
+        std::uint32_t guess2 = row_y[frame_width];
+        if (guesses != nullptr) {
+            guess1 = guesses[2 * b];
+            guess2 = guesses[2 * b + 1];
+        }
+        band(row_y, lanes_y, table, left, guess1, guess2);
+        last_column_lanes(row_y, lanes_y);
+        std::uint8_t* const row1 = row_y + frame_width;
+        std::uint8_t* const row2 = row1 + frame_width;
+        int changed = -1;
+        if (row_y[frame_width - 1] != guess1) {
+            changed = repair(row1, row_y, lanes_y + lane_row_bytes, nullptr, table, row_y[frame_width - 1], -1);
+            ++repaired;
+        }
+        if (row1[frame_width - 1] != guess2 || changed >= 0) {
+            repair(row2, row1, lanes_y + 2 * lane_row_bytes, lanes_y + 3 * lane_row_bytes, table,
+                   row1[frame_width - 1], changed);
+            ++repaired;
+        }
+        left = row2[frame_width - 1];
+    }
+    std::memcpy(buffer + bottom_first * frame_width, space->bottom, (frame_height - 1 - bottom_first) * frame_width);
+    return repaired;
+}
+
+} // namespace swar
