@@ -110,6 +110,13 @@ inline std::uint8_t* lane(std::uint8_t* lane_row, int c)
     return lane_row + (c % 2 == 0 ? c : odd_lanes + c - 1);
 }
 
+// The even bytes of the four from p on: p[0] and p[2] in the lower and the
+// upper half.
+inline std::uint32_t evens(const std::uint8_t* p)
+{
+    return load32(p) & even_bytes;
+}
+
 // Taken once from the heap and kept: the table, the lanes and the copy of
 // the last rows, whose rows of zeros stay zero. Null where there is no room.
 inline const scratch* scratch_space()
@@ -120,7 +127,7 @@ inline const scratch* scratch_space()
         if (block == nullptr)
             return nullptr;
         const auto start = reinterpret_cast<std::uintptr_t>(block);
-        auto* const table = block + ((table_alignment - start % table_alignment) % table_alignment);
+        std::uint8_t* const table = block + (-start & (table_alignment - 1));
         for (int s = 0; s < table_size; s += 4)
             store32(table + s, static_cast<std::uint8_t>((s >> 2) - 8) * 0x01010101u);
         space.lanes = table + table_size;
@@ -133,31 +140,20 @@ inline const scratch* scratch_space()
 
 // Band 0's lanes, which no band before it sums: lane row 1 in full (U from
 // row 0, R from row 1, D from row 2), lane rows 2 and 3 (R and D), and lane
-// row 4's R, from row 4; the lanes of the band after it are summed as it runs.
+// row 4's R; the lanes of each later band are summed as the band before it
+// runs.
 inline void first_lanes(const std::uint8_t* buffer, std::uint8_t* lanes)
 {
-    const std::uint8_t* const row = buffer;
-    for (int c = 0; c < frame_width; c += 4) {
-        std::uint32_t even[5];
-        std::uint32_t odd[5];
-        std::uint32_t next_even[5]; // columns c + 2 and c + 4: the odd lanes' R
-        for (int r = 0; r <= 4; ++r) {
-            const std::uint8_t* const p = row + r * frame_width + c;
-            even[r] = load32(p) & even_bytes;
-            odd[r] = load32(p + 1) & even_bytes;
-            next_even[r] = load32(p + 2) & even_bytes;
+    std::uint8_t* k1 = lanes + lane_row_bytes;
+    for (const std::uint8_t* p = buffer; p != buffer + frame_width; p += 4, k1 += 4) {
+        store32(k1, evens(p) + evens(p + frame_width + 1) + evens(p + 2 * frame_width));
+        store32(k1 + odd_lanes, evens(p + 1) + evens(p + frame_width + 2) + evens(p + 2 * frame_width + 1));
+        std::uint8_t* q = k1 + lane_row_bytes;
+        for (const std::uint8_t* r = p + 2 * frame_width; r != p + 5 * frame_width; r += frame_width, q += lane_row_bytes) {
+            const bool has_below = r != p + 4 * frame_width;
+            store32(q, evens(r + 1) + (has_below ? evens(r + frame_width) : 0));
+            store32(q + odd_lanes, evens(r + 2) + (has_below ? evens(r + frame_width + 1) : 0));
         }
-        std::uint8_t* const k1 = lanes + 1 * lane_row_bytes;
-        store32(k1 + c, even[0] + odd[1] + even[2]);
-        store32(k1 + odd_lanes + c, odd[0] + next_even[1] + odd[2]);
-        for (int r = 2; r <= 3; ++r) {
-            std::uint8_t* const p = lanes + r * lane_row_bytes;
-            store32(p + c, odd[r] + even[r + 1]);
-            store32(p + odd_lanes + c, next_even[r] + odd[r + 1]);
-        }
-        std::uint8_t* const k4 = lanes + 4 * lane_row_bytes;
-        store32(k4 + c, odd[4]);
-        store32(k4 + odd_lanes + c, next_even[4]);
     }
 }
 
@@ -167,7 +163,7 @@ inline void first_lanes(const std::uint8_t* buffer, std::uint8_t* lanes)
 inline void last_column_lanes(const std::uint8_t* row_y, std::uint8_t* lanes_y)
 {
     for (int k = 4; k <= 6; ++k) {
-        std::uint8_t* const last = lane(lanes_y + k * lane_row_bytes, frame_width - 1);
+        std::uint8_t* const last = lanes_y + k * lane_row_bytes + odd_lanes + frame_width - 2;
         const std::uint32_t right = row_y[(k + 1) * frame_width];
         store16(last, (k == 6 ? 0 : load16(last)) + right);
     }
@@ -178,14 +174,14 @@ inline void last_column_lanes(const std::uint8_t* row_y, std::uint8_t* lanes_y)
 // a store and comes before the additions. R goes one column left: the odd
 // columns' lanes take the even bytes of columns c and c + 2 at lanes c - 1
 // and c + 1; at c = 0 that first lane is the lane row's even lane 318, which
-// the last step of the loop then stores anew.
+// the loop's last step then stores anew.
 inline void sum_lanes_below(const std::uint8_t* row_y, std::uint8_t* lanes_y, int c)
 {
     for (int k = 6; k >= 4; --k) {
         const std::uint8_t* const p = row_y + k * frame_width + c;
         std::uint8_t* const d = lanes_y + (k - 1) * lane_row_bytes; // D of row y + k - 1
         std::uint8_t* const r = lanes_y + k * lane_row_bytes;       // R of row y + k
-        const std::uint32_t even = load32(p) & even_bytes;
+        const std::uint32_t even = evens(p);
         if (k == 4)
             add32(d + c, even);
         else
@@ -194,7 +190,7 @@ inline void sum_lanes_below(const std::uint8_t* row_y, std::uint8_t* lanes_y, in
             store32(r + odd_lanes + c - 2, even);
         else
             add32(r + odd_lanes + c - 2, even);
-        const std::uint32_t odd = load32(p + 1) & even_bytes;
+        const std::uint32_t odd = evens(p + 1);
         if (k == 4)
             add32(d + odd_lanes + c, odd);
         else
@@ -206,49 +202,49 @@ inline void sum_lanes_below(const std::uint8_t* row_y, std::uint8_t* lanes_y, in
     }
 }
 
+// The starts of rows y + 1 and y + 2: rows y's and y + 1's last bytes as
+// their last few columns make them from any start, before the band computes
+// them. The error of a wrong left neighbour shrinks by four a byte, so mostly
+// they come out right; where not, the band's row is repaired.
+constexpr int guess_columns = 6;
+
 // The band's three rows from row_y on, their lanes from lanes_y on; left is
 // row y's left neighbour, guess1 and guess2 rows y + 1's and y + 2's. Adds
 // row y + 2's bytes to lane row y + 3 as its U.
 #if defined(__i386__)
-// Written out in assembly, two steps of four columns a loop turn: GCC spends
-// half as many instructions again. The registers: %ecx, %edx and %eax hold
-// the last bytes of rows y, y + 1 and y + 2, %ecx and %eax in their lower
-// halves, with the table's address in their upper ones, so that each table
-// load reads at the sum of two registers, or of one in row y, which has its
-// U in its lanes. %esi is row y + 1, %ebx lane row y's odd half, %ebp the
-// column less 320, %edi the SWAR words.
+// Written out in assembly: GCC spends half as many instructions again. The
+// registers: %ecx, %edx and %eax hold the last bytes of rows y, y + 1 and
+// y + 2 in their lower halves, %ecx and %eax with the table's address in
+// their upper ones, so that each table load reads at the sum of two
+// registers, or of one in row y, which has its U in its lanes. %esi is row
+// y + 1, %ebx lane row y's odd half, %ebp the column less 320, %edi the SWAR
+// words.
 //
-// Column g + i of the three rows; lane is where the column's lane lies in
-// its lane row, its odd columns in the second half.
-#define SWAR_COLUMN(g, i, lane)                                          \
-    "addw " lane "+" g "(%%ebx,%%ebp), %%cx\n\t"                          \
+// Column i of the three rows; lane is where the column's lane lies in its
+// lane row, the odd columns in the second half.
+#define SWAR_COLUMN(i, lane)                                             \
+    "addw " lane "(%%ebx,%%ebp), %%cx\n\t"                               \
     "movzbw (%%ecx), %%cx\n\t"                                          \
-    "movb %%cl, " i "+" g "(%%esi,%%ebp)\n\t"                             \
-    "addw 640+" lane "+" g "(%%ebx,%%ebp), %%dx\n\t"                      \
+    "movb %%cl, " i "(%%esi,%%ebp)\n\t"                                  \
+    "addw 640+" lane "(%%ebx,%%ebp), %%dx\n\t"                           \
     "movzbw (%%ecx,%%edx), %%dx\n\t"                                     \
-    "movb %%dl, 320+" i "+" g "(%%esi,%%ebp)\n\t"                         \
-    "addw 1280+" lane "+" g "(%%ebx,%%ebp), %%ax\n\t"                     \
+    "movb %%dl, 320+" i "(%%esi,%%ebp)\n\t"                              \
+    "addw 1280+" lane "(%%ebx,%%ebp), %%ax\n\t"                          \
     "movzbw (%%edx,%%eax), %%ax\n\t"                                     \
-    "movb %%al, 640+" i "+" g "(%%esi,%%ebp)\n\t"                         \
-    "addw %%ax, 1920+" lane "+" g "(%%ebx,%%ebp)\n\t"
-// Row y + k's bytes g to g + 3 into the lanes below, as sum_lanes_below():
-// D into lane row y + k - 1 at d, R into lane row y + k at r, with op_d and
-// op_r, each movl or addl.
-#define SWAR_BELOW(g, row, d, r, op_d, op_r)                             \
-    "movl " row "+" g "(%%esi,%%ebp), %%edi\n\t"                          \
+    "movb %%al, 640+" i "(%%esi,%%ebp)\n\t"                              \
+    "addw %%ax, 1920+" lane "(%%ebx,%%ebp)\n\t"
+// Row y + k's four bytes into the lanes below, as sum_lanes_below(): D into
+// lane row y + k - 1 at d, R into lane row y + k at r, with op_d and op_r,
+// each movl or addl.
+#define SWAR_BELOW(row, d, r, op_d, op_r)                                \
+    "movl " row "(%%esi,%%ebp), %%edi\n\t"                               \
     "andl $0x00ff00ff, %%edi\n\t"                                       \
-    op_d " %%edi, " d "+" g "(%%ebx,%%ebp)\n\t"                           \
-    op_r " %%edi, " r "+318+" g "(%%ebx,%%ebp)\n\t"                       \
-    "movl " row "+1+" g "(%%esi,%%ebp), %%edi\n\t"                        \
+    op_d " %%edi, " d "(%%ebx,%%ebp)\n\t"                                \
+    op_r " %%edi, " r "+318(%%ebx,%%ebp)\n\t"                            \
+    "movl " row "+1(%%esi,%%ebp), %%edi\n\t"                             \
     "andl $0x00ff00ff, %%edi\n\t"                                       \
-    op_d " %%edi, " d "+320+" g "(%%ebx,%%ebp)\n\t"                       \
-    op_r " %%edi, " r "+" g "(%%ebx,%%ebp)\n\t"
-#define SWAR_STEP(g)                                                     \
-    SWAR_BELOW(g, "1920", "3200", "3840", "movl", "movl")                \
-    SWAR_BELOW(g, "1600", "2560", "3200", "movl", "addl")                \
-    SWAR_BELOW(g, "1280", "1920", "2560", "addl", "addl")                \
-    SWAR_COLUMN(g, "0", "0") SWAR_COLUMN(g, "1", "320")                  \
-    SWAR_COLUMN(g, "2", "2") SWAR_COLUMN(g, "3", "322")
+    op_d " %%edi, " d "+320(%%ebx,%%ebp)\n\t"                            \
+    op_r " %%edi, " r "(%%ebx,%%ebp)\n\t"
 
 inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t left,
                  std::uint32_t guess1, std::uint32_t guess2)
@@ -261,17 +257,47 @@ inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t*
     std::uint8_t* lanes_end = lanes_y + frame_width;
     asm volatile("push %%ebp\n\t"
                  "movl $-320, %%ebp\n\t"
-                 "1:\n\t" SWAR_STEP("0") SWAR_STEP("4")
-                 "addl $8, %%ebp\n\t"
+                 "1:\n\t"
+                 SWAR_BELOW("1920", "3200", "3840", "movl", "movl")
+                 SWAR_BELOW("1600", "2560", "3200", "movl", "addl")
+                 SWAR_BELOW("1280", "1920", "2560", "addl", "addl")
+                 SWAR_COLUMN("0", "0") SWAR_COLUMN("1", "320") SWAR_COLUMN("2", "2") SWAR_COLUMN("3", "322")
+                 "addl $4, %%ebp\n\t"
                  "jnz 1b\n\t"
                  "pop %%ebp"
                  : "+c"(v0), "+d"(v1), "+a"(v2), "+S"(row_end), "+b"(lanes_end)
                  :
                  : "edi", "memory", "cc");
 }
-#undef SWAR_STEP
 #undef SWAR_BELOW
 #undef SWAR_COLUMN
+
+// As the band's loop over its last columns, rows y and y + 1 alone, without
+// the stores; %ebp the column less 320 again, two columns a turn.
+inline void guess_starts(std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t* guess)
+{
+    std::uintptr_t u = reinterpret_cast<std::uintptr_t>(table);
+    std::uintptr_t v = 0;
+    asm("push %%ebp\n\t"
+        "movl %[start], %%ebp\n\t"
+        "1:\n\t"
+        "addw (%%ebx,%%ebp), %%cx\n\t"
+        "movzbw (%%ecx), %%cx\n\t"
+        "addw 640(%%ebx,%%ebp), %%dx\n\t"
+        "movzbw (%%ecx,%%edx), %%dx\n\t"
+        "addw 320(%%ebx,%%ebp), %%cx\n\t"
+        "movzbw (%%ecx), %%cx\n\t"
+        "addw 960(%%ebx,%%ebp), %%dx\n\t"
+        "movzbw (%%ecx,%%edx), %%dx\n\t"
+        "addl $2, %%ebp\n\t"
+        "jnz 1b\n\t"
+        "pop %%ebp"
+        : "+c"(u), "+d"(v)
+        : "b"(lanes_y + frame_width), [start] "i"(-guess_columns)
+        : "memory", "cc");
+    guess[0] = static_cast<std::uint8_t>(u);
+    guess[1] = v;
+}
 #else
 inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t left,
                  std::uint32_t guess1, std::uint32_t guess2)
@@ -295,6 +321,19 @@ inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t*
         }
     }
 }
+
+inline void guess_starts(std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t* guess)
+{
+    std::uint8_t* const lanes1 = lanes_y + lane_row_bytes;
+    std::uint32_t u = 0;
+    std::uint32_t v = 0;
+    for (int c = frame_width - guess_columns; c < frame_width; ++c) {
+        u = table[u + load16(lane(lanes_y, c))];
+        v = table[v + u + load16(lane(lanes1, c))];
+    }
+    guess[0] = u;
+    guess[1] = v;
+}
 #endif
 
 // Row `row` computed again from column 0 with left, its true left
@@ -310,8 +349,10 @@ inline int repair(std::uint8_t* row, const std::uint8_t* above, std::uint8_t* la
         const std::uint32_t v = table[left + above[c] + load16(lane(lanes, c))];
         if (v == row[c] && c > changed_above)
             return c - 1;
-        if (lanes_below != nullptr)
-            store16(lane(lanes_below, c), load16(lane(lanes_below, c)) + v - row[c]);
+        if (lanes_below != nullptr) {
+            std::uint8_t* const sum = lane(lanes_below, c);
+            store16(sum, load16(sum) + v - row[c]);
+        }
         row[c] = static_cast<std::uint8_t>(v);
         left = v;
     }
@@ -319,42 +360,40 @@ inline int repair(std::uint8_t* row, const std::uint8_t* above, std::uint8_t* la
 }
 
 // The pass; guesses, where given, are each band's two guesses (the tests'
-// wrong ones), and the pass's own are made otherwise. Returns the number of
+// wrong ones), and the pass makes its own otherwise. Returns the number of
 // rows repaired, or -1 where there was no room for the scratch space.
 inline int pass(std::uint8_t* buffer, const std::uint8_t* guesses)
 {
     const scratch* const space = scratch_space();
     if (space == nullptr)
         return -1;
-    std::uint8_t* const lanes = space->lanes;
     const std::uint8_t* const table = space->table;
-    first_lanes(buffer, lanes);
+    first_lanes(buffer, space->lanes);
     int repaired = 0;
     std::uint32_t left = buffer[frame_width - 1];
-    for (int b = 0; b < bands; ++b) {
-        const int y = 1 + band_rows * b;
-        if (y == bottom_first)
-            std::memcpy(space->bottom, buffer + y * frame_width, bottom_copied * frame_width);
-        std::uint8_t* const row_y =
-            y >= bottom_first ? space->bottom + (y - bottom_first) * frame_width : buffer + y * frame_width;
-        std::uint8_t* const lanes_y = lanes + y * lane_row_bytes;
-        // The byte above each row's first byte, as good a guess as any other.
-        std::uint32_t guess1 = row_y[0];
-        std::uint32_t guess2 = row_y[frame_width];
-        if (guesses != nullptr) {
-            guess1 = guesses[2 * b];
-            guess2 = guesses[2 * b + 1];
+    std::uint8_t* row_y = buffer + frame_width;
+    std::uint8_t* lanes_y = space->lanes + lane_row_bytes;
+    for (int b = 0; b < bands; ++b, row_y += band_rows * frame_width, lanes_y += band_rows * lane_row_bytes) {
+        if (b == bands - 2) {
+            std::memcpy(space->bottom, row_y, bottom_copied * frame_width);
+            row_y = space->bottom;
         }
-        band(row_y, lanes_y, table, left, guess1, guess2);
+        std::uint32_t guess[2];
+        guess_starts(lanes_y, table, guess);
+        if (guesses != nullptr) {
+            guess[0] = guesses[2 * b];
+            guess[1] = guesses[2 * b + 1];
+        }
+        band(row_y, lanes_y, table, left, guess[0], guess[1]);
         last_column_lanes(row_y, lanes_y);
         std::uint8_t* const row1 = row_y + frame_width;
         std::uint8_t* const row2 = row1 + frame_width;
         int changed = -1;
-        if (row_y[frame_width - 1] != guess1) {
+        if (row_y[frame_width - 1] != guess[0]) {
             changed = repair(row1, row_y, lanes_y + lane_row_bytes, nullptr, table, row_y[frame_width - 1], -1);
             ++repaired;
         }
-        if (row1[frame_width - 1] != guess2 || changed >= 0) {
+        if (row1[frame_width - 1] != guess[1] || changed >= 0) {
             repair(row2, row1, lanes_y + 2 * lane_row_bytes, lanes_y + 3 * lane_row_bytes, table,
                    row1[frame_width - 1], changed);
             ++repaired;
