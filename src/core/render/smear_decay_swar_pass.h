@@ -51,13 +51,18 @@ constexpr std::uint32_t even_bytes = 0x00ff00ff;
 constexpr int table_size = 1024;
 
 // Lane row r: the lanes of even columns c at byte c, of odd columns at
-// byte frame_width + c - 1. The last band sums lanes of rows up to 202.
+// byte frame_width + c - 1. Lane rows -2 to 202: the first band's lanes are
+// summed by the loop of a band at row -2 (first_lanes()), whose rows read
+// lane rows -2 to 0, which hold zeros; the last band sums lanes of rows up
+// to 202.
 constexpr int lane_row_bytes = 2 * frame_width;
 constexpr int odd_lanes = frame_width;
-constexpr int lane_rows = frame_height + 3;
+constexpr int lanes_above = 2;
+constexpr int lane_rows = lanes_above + frame_height + 3;
 
-// The copy that the last two bands run on: rows 193 to 199, then zeros to
-// row 203, whose first bytes the last band's right neighbours reach.
+// The copy that the last two bands run on: rows 193 to 199, then rows that
+// go into lanes no band reads, to row 203, whose first bytes the last band's
+// right neighbours reach. The band at row -2 runs on it first.
 constexpr int bottom_first = 1 + band_rows * (bands - 2);
 constexpr int bottom_rows = 11;
 constexpr int bottom_copied = frame_height - bottom_first;
@@ -117,8 +122,9 @@ inline std::uint32_t evens(const std::uint8_t* p)
     return load32(p) & even_bytes;
 }
 
-// Taken once from the heap and kept: the table, the lanes and the copy of
-// the last rows, whose rows of zeros stay zero. Null where there is no room.
+// Taken once from the heap and kept: the table, the lanes, whose rows above
+// row 1 hold zeros, and the copy of the last rows. Null where there is no
+// room.
 inline const scratch* scratch_space()
 {
     static scratch space;
@@ -130,31 +136,12 @@ inline const scratch* scratch_space()
         std::uint8_t* const table = block + (-start & (table_alignment - 1));
         for (int s = 0; s < table_size; s += 4)
             store32(table + s, static_cast<std::uint8_t>((s >> 2) - 8) * 0x01010101u);
-        space.lanes = table + table_size;
-        space.bottom = space.lanes + lane_rows * lane_row_bytes;
-        std::memset(space.bottom, 0, bottom_rows * frame_width);
+        std::memset(table + table_size, 0, (lanes_above + 1) * lane_row_bytes);
+        space.lanes = table + table_size + lanes_above * lane_row_bytes;
+        space.bottom = space.lanes + (lane_rows - lanes_above) * lane_row_bytes;
         space.table = table;
     }
     return &space;
-}
-
-// Band 0's lanes, which no band before it sums: lane row 1 in full (U from
-// row 0, R from row 1, D from row 2), lane rows 2 and 3 (R and D), and lane
-// row 4's R; the lanes of each later band are summed as the band before it
-// runs.
-inline void first_lanes(const std::uint8_t* buffer, std::uint8_t* lanes)
-{
-    std::uint8_t* k1 = lanes + lane_row_bytes;
-    for (const std::uint8_t* p = buffer; p != buffer + frame_width; p += 4, k1 += 4) {
-        store32(k1, evens(p) + evens(p + frame_width + 1) + evens(p + 2 * frame_width));
-        store32(k1 + odd_lanes, evens(p + 1) + evens(p + frame_width + 2) + evens(p + 2 * frame_width + 1));
-        std::uint8_t* q = k1 + lane_row_bytes;
-        for (const std::uint8_t* r = p + 2 * frame_width; r != p + 5 * frame_width; r += frame_width, q += lane_row_bytes) {
-            const bool has_below = r != p + 4 * frame_width;
-            store32(q, evens(r + 1) + (has_below ? evens(r + frame_width) : 0));
-            store32(q + odd_lanes, evens(r + 2) + (has_below ? evens(r + frame_width + 1) : 0));
-        }
-    }
 }
 
 // What a band sums of the lanes below it besides its loop, once the loop has
@@ -274,7 +261,7 @@ inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t*
 
 // As the band's loop over its last columns, rows y and y + 1 alone, without
 // the stores; %ebp the column less 320 again, two columns a turn.
-inline void guess_starts(std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t* guess)
+__attribute__((always_inline)) inline void guess_starts(std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t* guess)
 {
     std::uintptr_t u = reinterpret_cast<std::uintptr_t>(table);
     std::uintptr_t v = 0;
@@ -322,7 +309,7 @@ inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t*
     }
 }
 
-inline void guess_starts(std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t* guess)
+__attribute__((always_inline)) inline void guess_starts(std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t* guess)
 {
     std::uint8_t* const lanes1 = lanes_y + lane_row_bytes;
     std::uint32_t u = 0;
@@ -335,6 +322,24 @@ inline void guess_starts(std::uint8_t* lanes_y, const std::uint8_t* table, std::
     guess[1] = v;
 }
 #endif
+
+// Band 0's lanes, which no band before it sums: those that the loop of a
+// band at row -2 sums from rows 2 to 4, run on the copy's rows, where its
+// own rows write nothing that counts; then lane row 1 in full (U from row 0,
+// R from row 1, D from row 2), over what that band's rows added to it.
+inline void first_lanes(std::uint8_t* buffer, const scratch* space)
+{
+    std::uint8_t* const rows = space->bottom; // row -2
+    std::memcpy(rows + 4 * frame_width, buffer + 2 * frame_width, 3 * frame_width + 4);
+    std::uint8_t* const lanes = space->lanes - 2 * lane_row_bytes;
+    band(rows, lanes, space->table, 0, 0, 0);
+    last_column_lanes(rows, lanes);
+    std::uint8_t* k1 = space->lanes + lane_row_bytes;
+    for (const std::uint8_t* p = buffer; p != buffer + frame_width; p += 4, k1 += 4) {
+        store32(k1, evens(p) + evens(p + frame_width + 1) + evens(p + 2 * frame_width));
+        store32(k1 + odd_lanes, evens(p + 1) + evens(p + frame_width + 2) + evens(p + 2 * frame_width + 1));
+    }
+}
 
 // Row `row` computed again from column 0 with left, its true left
 // neighbour, where the band had a guess; above is the row over it, whose
@@ -362,13 +367,13 @@ inline int repair(std::uint8_t* row, const std::uint8_t* above, std::uint8_t* la
 // The pass; guesses, where given, are each band's two guesses (the tests'
 // wrong ones), and the pass makes its own otherwise. Returns the number of
 // rows repaired, or -1 where there was no room for the scratch space.
-inline int pass(std::uint8_t* buffer, const std::uint8_t* guesses)
+__attribute__((always_inline)) inline int pass(std::uint8_t* buffer, const std::uint8_t* guesses)
 {
     const scratch* const space = scratch_space();
     if (space == nullptr)
         return -1;
     const std::uint8_t* const table = space->table;
-    first_lanes(buffer, space->lanes);
+    first_lanes(buffer, space);
     int repaired = 0;
     std::uint32_t left = buffer[frame_width - 1];
     std::uint8_t* row_y = buffer + frame_width;
