@@ -53,19 +53,18 @@ constexpr int table_size = 1024;
 // Lane row r: the lanes of even columns c at byte c, of odd columns at
 // byte frame_width + c - 1. Lane rows -2 to 202: the first band's lanes are
 // summed by the loop of a band at row -2 (first_lanes()), whose rows read
-// lane rows -2 to 0, which hold zeros; the last band sums lanes of rows up
-// to 202.
+// lane rows -2 to 0; the last band sums lanes of rows up to 202.
 constexpr int lane_row_bytes = 2 * frame_width;
 constexpr int odd_lanes = frame_width;
 constexpr int lanes_above = 2;
 constexpr int lane_rows = lanes_above + frame_height + 3;
 
-// The copy that the last two bands run on: rows 193 to 199, then rows that
-// go into lanes no band reads, to row 203, whose first bytes the last band's
-// right neighbours reach. The band at row -2 runs on it first.
+// The copy that the last two bands run on: rows 193 to 203, of which rows
+// 197 to 199 are copied in, rows 200 to 203 go into lanes no band reads,
+// whose first bytes the last band's right neighbours reach, and rows 193 to
+// 198 are copied out once computed. The band at row -2 runs on it first.
 constexpr int bottom_first = 1 + band_rows * (bands - 2);
 constexpr int bottom_rows = 11;
-constexpr int bottom_copied = frame_height - bottom_first;
 static_assert(bottom_first + bottom_rows - 1 == frame_height + 3);
 
 // The table lies at a multiple of 65,536, so that a register can hold its
@@ -122,8 +121,11 @@ inline std::uint32_t evens(const std::uint8_t* p)
     return load32(p) & even_bytes;
 }
 
+// The sum whose entry in the table is 0.
+constexpr std::uint32_t zero_sum = 32;
+
 // Taken once from the heap and kept: the table, the lanes, whose rows above
-// row 1 hold zeros, and the copy of the last rows. Null where there is no
+// row 1 hold zero_sum, and the copy of the last rows. Null where there is no
 // room.
 inline const scratch* scratch_space()
 {
@@ -132,11 +134,13 @@ inline const scratch* scratch_space()
         auto* const block = static_cast<std::uint8_t*>(std::malloc(scratch_bytes));
         if (block == nullptr)
             return nullptr;
+        std::memset(block, 0, scratch_bytes);
         const auto start = reinterpret_cast<std::uintptr_t>(block);
         std::uint8_t* const table = block + (-start & (table_alignment - 1));
         for (int s = 0; s < table_size; s += 4)
             store32(table + s, static_cast<std::uint8_t>((s >> 2) - 8) * 0x01010101u);
-        std::memset(table + table_size, 0, (lanes_above + 1) * lane_row_bytes);
+        for (int i = 0; i < (lanes_above + 1) * lane_row_bytes; i += 2)
+            store16(table + table_size + i, zero_sum);
         space.lanes = table + table_size + lanes_above * lane_row_bytes;
         space.bottom = space.lanes + (lane_rows - lanes_above) * lane_row_bytes;
         space.table = table;
@@ -145,7 +149,7 @@ inline const scratch* scratch_space()
 }
 
 // What a band sums of the lanes below it besides its loop, once the loop has
-// run: the R of column 319 of lane rows y + 4 to y + 6, the first byte of the
+// run (its assembly has the same steps): the R of column 319 of lane rows y + 4 to y + 6, the first byte of the
 // row below each. Lane row y + 6 has had nothing else yet.
 inline void last_column_lanes(const std::uint8_t* row_y, std::uint8_t* lanes_y)
 {
@@ -200,59 +204,75 @@ constexpr int guess_columns = 6;
 // row y + 2's bytes to lane row y + 3 as its U.
 #if defined(__i386__)
 // Written out in assembly: GCC spends half as many instructions again. The
-// registers: %ecx, %edx and %eax hold the last bytes of rows y, y + 1 and
-// y + 2 in their lower halves, %ecx and %eax with the table's address in
+// registers: %ecx, %edx and %ebx hold the last bytes of rows y, y + 1 and
+// y + 2 in their lower halves, %ecx and %ebx with the table's address in
 // their upper ones, so that each table load reads at the sum of two
-// registers, or of one in row y, which has its U in its lanes. %esi is row
-// y + 1, %ebx lane row y's odd half, %ebp the column less 320, %edi the SWAR
-// words.
+// registers, or of one in row y, which has its U in its lanes. %esi moves
+// along row y + 6, whose first word in each step of four columns is loaded
+// by a string instruction that moves it on by four; the rows are addressed
+// from it, the lanes from %esi + %ebp. %eax holds the SWAR words, %edi their
+// mask; the end of the row is on the stack.
 //
 // Column i of the three rows; lane is where the column's lane lies in its
-// lane row, the odd columns in the second half.
+// lane row, the odd columns in the second half. After the step's first load
+// %esi is row y + 6 at the step's column plus 4: row y is at -1924.
 #define SWAR_COLUMN(i, lane)                                             \
-    "addw " lane "(%%ebx,%%ebp), %%cx\n\t"                               \
+    "addw " lane "(%%ebp,%%esi), %%cx\n\t"                               \
     "movzbw (%%ecx), %%cx\n\t"                                          \
-    "movb %%cl, " i "(%%esi,%%ebp)\n\t"                                  \
-    "addw 640+" lane "(%%ebx,%%ebp), %%dx\n\t"                           \
+    "movb %%cl, " i "-1924(%%esi)\n\t"                                  \
+    "addw 640+" lane "(%%ebp,%%esi), %%dx\n\t"                           \
     "movzbw (%%ecx,%%edx), %%dx\n\t"                                     \
-    "movb %%dl, 320+" i "(%%esi,%%ebp)\n\t"                              \
-    "addw 1280+" lane "(%%ebx,%%ebp), %%ax\n\t"                          \
-    "movzbw (%%edx,%%eax), %%ax\n\t"                                     \
-    "movb %%al, 640+" i "(%%esi,%%ebp)\n\t"                              \
-    "addw %%ax, 1920+" lane "(%%ebx,%%ebp)\n\t"
-// Row y + k's four bytes into the lanes below, as sum_lanes_below(): D into
-// lane row y + k - 1 at d, R into lane row y + k at r, with op_d and op_r,
-// each movl or addl.
-#define SWAR_BELOW(row, d, r, op_d, op_r)                                \
-    "movl " row "(%%esi,%%ebp), %%edi\n\t"                               \
-    "andl $0x00ff00ff, %%edi\n\t"                                       \
-    op_d " %%edi, " d "(%%ebx,%%ebp)\n\t"                                \
-    op_r " %%edi, " r "+318(%%ebx,%%ebp)\n\t"                            \
-    "movl " row "+1(%%esi,%%ebp), %%edi\n\t"                             \
-    "andl $0x00ff00ff, %%edi\n\t"                                       \
-    op_d " %%edi, " d "+320(%%ebx,%%ebp)\n\t"                            \
-    op_r " %%edi, " r "(%%ebx,%%ebp)\n\t"
+    "movb %%dl, " i "-1604(%%esi)\n\t"                                  \
+    "addw 1280+" lane "(%%ebp,%%esi), %%bx\n\t"                          \
+    "movzbw (%%edx,%%ebx), %%bx\n\t"                                     \
+    "movb %%bl, " i "-1284(%%esi)\n\t"                                  \
+    "addw %%bx, 1920+" lane "(%%ebp,%%esi)\n\t"
+// Row y + k's four bytes into the lanes below, as sum_lanes_below(): its
+// even bytes loaded by even_load, its odd ones from odd; D into lane row
+// y + k - 1 at d, R into lane row y + k at r, with op_d and op_r, each movl
+// or addl.
+#define SWAR_BELOW(even_load, odd, d, r, op_d, op_r)                     \
+    even_load "\n\t"                                                     \
+    "andl %%edi, %%eax\n\t"                                             \
+    op_d " %%eax, " d "(%%ebp,%%esi)\n\t"                                \
+    op_r " %%eax, " r "+318(%%ebp,%%esi)\n\t"                            \
+    "movl " odd "(%%esi), %%eax\n\t"                                     \
+    "andl %%edi, %%eax\n\t"                                             \
+    op_d " %%eax, " d "+320(%%ebp,%%esi)\n\t"                            \
+    op_r " %%eax, " r "(%%ebp,%%esi)\n\t"
 
-inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t left,
-                 std::uint32_t guess1, std::uint32_t guess2)
+#define SWAR_REGISTERS __attribute__((regparm(3)))
+SWAR_REGISTERS inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table,
+                                std::uint32_t left, std::uint32_t guess1, std::uint32_t guess2)
 {
     const auto base = reinterpret_cast<std::uintptr_t>(table);
     std::uintptr_t v0 = base + left;
     std::uintptr_t v1 = guess1;
     std::uintptr_t v2 = base + guess2;
-    std::uint8_t* row_end = row_y + frame_width;
-    std::uint8_t* lanes_end = lanes_y + frame_width;
+    std::uint8_t* step = row_y + 6 * frame_width;
+    auto lanes_from_step = reinterpret_cast<std::uintptr_t>(lanes_y) - reinterpret_cast<std::uintptr_t>(step) - 4;
     asm volatile("push %%ebp\n\t"
-                 "movl $-320, %%ebp\n\t"
+                 "movl %%eax, %%ebp\n\t"
+                 "leal 320(%%esi), %%eax\n\t"
+                 "push %%eax\n\t"
+                 "movl $0x00ff00ff, %%edi\n\t"
                  "1:\n\t"
-                 SWAR_BELOW("1920", "3200", "3840", "movl", "movl")
-                 SWAR_BELOW("1600", "2560", "3200", "movl", "addl")
-                 SWAR_BELOW("1280", "1920", "2560", "addl", "addl")
+                 SWAR_BELOW("lodsl", "-3", "3200", "3840", "movl", "movl")
+                 SWAR_BELOW("movl -324(%%esi), %%eax", "-323", "2560", "3200", "movl", "addl")
+                 SWAR_BELOW("movl -644(%%esi), %%eax", "-643", "1920", "2560", "addl", "addl")
                  SWAR_COLUMN("0", "0") SWAR_COLUMN("1", "320") SWAR_COLUMN("2", "2") SWAR_COLUMN("3", "322")
-                 "addl $4, %%ebp\n\t"
-                 "jnz 1b\n\t"
+                 "cmpl (%%esp), %%esi\n\t"
+                 "jne 1b\n\t"
+                 // last_column_lanes(): %esi is row y + 7, %esi + %ebp lane 316
+                 "movzbl -640(%%esi), %%eax\n\t"
+                 "addw %%ax, 2560+322(%%ebp,%%esi)\n\t"
+                 "movzbl -320(%%esi), %%eax\n\t"
+                 "addw %%ax, 3200+322(%%ebp,%%esi)\n\t"
+                 "movzbl (%%esi), %%eax\n\t"
+                 "movw %%ax, 3840+322(%%ebp,%%esi)\n\t"
+                 "pop %%eax\n\t"
                  "pop %%ebp"
-                 : "+c"(v0), "+d"(v1), "+a"(v2), "+S"(row_end), "+b"(lanes_end)
+                 : "+c"(v0), "+d"(v1), "+b"(v2), "+S"(step), "+a"(lanes_from_step)
                  :
                  : "edi", "memory", "cc");
 }
@@ -286,6 +306,7 @@ __attribute__((always_inline)) inline void guess_starts(std::uint8_t* lanes_y, c
     guess[1] = v;
 }
 #else
+#define SWAR_REGISTERS
 inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t left,
                  std::uint32_t guess1, std::uint32_t guess2)
 {
@@ -307,6 +328,7 @@ inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t*
             store16(lane(lanes3, x), load16(lane(lanes3, x)) + v2);
         }
     }
+    last_column_lanes(row_y, lanes_y);
 }
 
 __attribute__((always_inline)) inline void guess_starts(std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t* guess)
@@ -323,22 +345,22 @@ __attribute__((always_inline)) inline void guess_starts(std::uint8_t* lanes_y, c
 }
 #endif
 
-// Band 0's lanes, which no band before it sums: those that the loop of a
-// band at row -2 sums from rows 2 to 4, run on the copy's rows, where its
-// own rows write nothing that counts; then lane row 1 in full (U from row 0,
-// R from row 1, D from row 2), over what that band's rows added to it.
+// Band 0's lanes, which no band before it sums: lane row 1's U and R (rows
+// 0 and 1); then the loop of a band at row -2, run on the copy's rows, sums
+// the rest from rows 2 to 4. Its own rows come out as 0 throughout (lane rows
+// -2 to 0 hold 32, the sum that makes 0), so that the U it adds to lane row
+// 1 is 0.
 inline void first_lanes(std::uint8_t* buffer, const scratch* space)
 {
+    std::uint8_t* k1 = space->lanes + lane_row_bytes;
+    for (const std::uint8_t* p = buffer; p != buffer + frame_width; p += 4, k1 += 4) {
+        store32(k1, evens(p) + evens(p + frame_width + 1));
+        store32(k1 + odd_lanes, evens(p + 1) + evens(p + frame_width + 2));
+    }
     std::uint8_t* const rows = space->bottom; // row -2
     std::memcpy(rows + 4 * frame_width, buffer + 2 * frame_width, 3 * frame_width + 4);
     std::uint8_t* const lanes = space->lanes - 2 * lane_row_bytes;
     band(rows, lanes, space->table, 0, 0, 0);
-    last_column_lanes(rows, lanes);
-    std::uint8_t* k1 = space->lanes + lane_row_bytes;
-    for (const std::uint8_t* p = buffer; p != buffer + frame_width; p += 4, k1 += 4) {
-        store32(k1, evens(p) + evens(p + frame_width + 1) + evens(p + 2 * frame_width));
-        store32(k1 + odd_lanes, evens(p + 1) + evens(p + frame_width + 2) + evens(p + 2 * frame_width + 1));
-    }
 }
 
 // Row `row` computed again from column 0 with left, its true left
@@ -347,7 +369,7 @@ inline void first_lanes(std::uint8_t* buffer, const scratch* space)
 // first byte that comes out as before past that column. Where lanes_below is
 // given, the lane row below it, whose U sums are mended with the bytes.
 // Returns the last column it changed, -1 for none.
-inline int repair(std::uint8_t* row, const std::uint8_t* above, std::uint8_t* lanes, std::uint8_t* lanes_below,
+SWAR_REGISTERS inline int repair(std::uint8_t* row, const std::uint8_t* above, std::uint8_t* lanes, std::uint8_t* lanes_below,
                   const std::uint8_t* table, std::uint32_t left, int changed_above)
 {
     for (int c = 0; c < frame_width; ++c) {
@@ -380,7 +402,8 @@ __attribute__((always_inline)) inline int pass(std::uint8_t* buffer, const std::
     std::uint8_t* lanes_y = space->lanes + lane_row_bytes;
     for (int b = 0; b < bands; ++b, row_y += band_rows * frame_width, lanes_y += band_rows * lane_row_bytes) {
         if (b == bands - 2) {
-            std::memcpy(space->bottom, row_y, bottom_copied * frame_width);
+            // The rows that the last two bands read before they rewrite them.
+            std::memcpy(space->bottom + 4 * frame_width, row_y + 4 * frame_width, 3 * frame_width);
             row_y = space->bottom;
         }
         std::uint32_t guess[2];
@@ -390,7 +413,6 @@ __attribute__((always_inline)) inline int pass(std::uint8_t* buffer, const std::
             guess[1] = guesses[2 * b + 1];
         }
         band(row_y, lanes_y, table, left, guess[0], guess[1]);
-        last_column_lanes(row_y, lanes_y);
         std::uint8_t* const row1 = row_y + frame_width;
         std::uint8_t* const row2 = row1 + frame_width;
         int changed = -1;
@@ -408,5 +430,7 @@ __attribute__((always_inline)) inline int pass(std::uint8_t* buffer, const std::
     std::memcpy(buffer + bottom_first * frame_width, space->bottom, (frame_height - 1 - bottom_first) * frame_width);
     return repaired;
 }
+
+#undef SWAR_REGISTERS
 
 } // namespace swar
