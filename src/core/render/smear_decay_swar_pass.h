@@ -58,6 +58,7 @@ constexpr int lane_row_bytes = 2 * frame_width;
 constexpr int odd_lanes = frame_width;
 constexpr int lanes_above = 2;
 constexpr int lane_rows = lanes_above + frame_height + 3;
+constexpr int unread_lanes = frame_height * lane_row_bytes; // lane row 199
 
 // The copy that the last two bands run on: rows 193 to 203, of which rows
 // 197 to 199 are copied in, rows 200 to 203 go into lanes no band reads,
@@ -364,22 +365,22 @@ inline void first_lanes(std::uint8_t* buffer, const scratch* space)
 }
 
 // Row `row` computed again from column 0 with left, its true left
-// neighbour, where the band had a guess; above is the row over it, whose
-// bytes up to column changed_above are not what the band saw. Stops at the
-// first byte that comes out as before past that column. Where lanes_below is
-// given, the lane row below it, whose U sums are mended with the bytes.
-// Returns the last column it changed, -1 for none.
-SWAR_REGISTERS inline int repair(std::uint8_t* row, const std::uint8_t* above, std::uint8_t* lanes, std::uint8_t* lanes_below,
-                  const std::uint8_t* table, std::uint32_t left, int changed_above)
+// neighbour, where the band had a guess; the row above it has bytes up to
+// column changed_above that the band did not see. Stops at the first byte
+// that comes out as before past that column. The lane row below it has its
+// U sums mended with the bytes (for the band's second row, a lane row that
+// no band reads). Returns the last column it changed, -1 for none.
+SWAR_REGISTERS __attribute__((noinline)) inline int repair(std::uint8_t* row, std::uint8_t* lanes, std::uint8_t* lanes_below,
+                                 const std::uint8_t* table, int changed_above)
 {
+    const std::uint8_t* const above = row - frame_width;
+    std::uint32_t left = above[frame_width - 1];
     for (int c = 0; c < frame_width; ++c) {
         const std::uint32_t v = table[left + above[c] + load16(lane(lanes, c))];
         if (v == row[c] && c > changed_above)
             return c - 1;
-        if (lanes_below != nullptr) {
-            std::uint8_t* const sum = lane(lanes_below, c);
-            store16(sum, load16(sum) + v - row[c]);
-        }
+        std::uint8_t* const sum = lane(lanes_below, c);
+        store16(sum, load16(sum) + v - row[c]);
         row[c] = static_cast<std::uint8_t>(v);
         left = v;
     }
@@ -413,19 +414,18 @@ __attribute__((always_inline)) inline int pass(std::uint8_t* buffer, const std::
             guess[1] = guesses[2 * b + 1];
         }
         band(row_y, lanes_y, table, left, guess[0], guess[1]);
-        std::uint8_t* const row1 = row_y + frame_width;
-        std::uint8_t* const row2 = row1 + frame_width;
+        // Each of the band's lower rows where its guess was wrong, or the
+        // row above it changed.
         int changed = -1;
-        if (row_y[frame_width - 1] != guess[0]) {
-            changed = repair(row1, row_y, lanes_y + lane_row_bytes, nullptr, table, row_y[frame_width - 1], -1);
-            ++repaired;
+        for (int k = 1; k <= 2; ++k) {
+            std::uint8_t* const row = row_y + k * frame_width;
+            if (row[-1] != guess[k - 1] || changed >= 0) {
+                std::uint8_t* const below = k == 2 ? lanes_y + 3 * lane_row_bytes : space->lanes + unread_lanes;
+                changed = repair(row, lanes_y + k * lane_row_bytes, below, table, changed);
+                ++repaired;
+            }
         }
-        if (row1[frame_width - 1] != guess[1] || changed >= 0) {
-            repair(row2, row1, lanes_y + 2 * lane_row_bytes, lanes_y + 3 * lane_row_bytes, table,
-                   row1[frame_width - 1], changed);
-            ++repaired;
-        }
-        left = row2[frame_width - 1];
+        left = row_y[3 * frame_width - 1];
     }
     std::memcpy(buffer + bottom_first * frame_width, space->bottom, (frame_height - 1 - bottom_first) * frame_width);
     return repaired;
