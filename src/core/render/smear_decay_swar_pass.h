@@ -74,11 +74,10 @@ constexpr std::size_t table_alignment = 65536;
 constexpr std::size_t scratch_bytes =
     table_alignment - 1 + table_size + lane_rows * lane_row_bytes + bottom_rows * frame_width;
 
-struct scratch {
-    std::uint8_t* table;
-    std::uint8_t* lanes;  // lane row 0
-    std::uint8_t* bottom; // row bottom_first of the copy
-};
+// The scratch space: the table, then the lanes from lane row -2 on, then the
+// copy of the last rows.
+constexpr int lanes_at = table_size + lanes_above * lane_row_bytes; // lane row 0
+constexpr int bottom_at = lanes_at + (lane_rows - lanes_above) * lane_row_bytes;
 
 inline std::uint32_t load32(const std::uint8_t* p)
 {
@@ -125,28 +124,24 @@ inline std::uint32_t evens(const std::uint8_t* p)
 // The sum whose entry in the table is 0.
 constexpr std::uint32_t zero_sum = 32;
 
-// Taken once from the heap and kept: the table, the lanes, whose rows above
-// row 1 hold zero_sum, and the copy of the last rows. Null where there is no
-// room.
-inline const scratch* scratch_space()
+// Taken once from the heap and kept: the scratch space from its table on,
+// whose lane rows above row 1 hold zero_sum. Null where there is no room.
+inline std::uint8_t* scratch_space()
 {
-    static scratch space;
-    if (space.table == nullptr) {
+    static std::uint8_t* table;
+    if (table == nullptr) {
         auto* const block = static_cast<std::uint8_t*>(std::malloc(scratch_bytes));
         if (block == nullptr)
             return nullptr;
         std::memset(block, 0, scratch_bytes);
-        const auto start = reinterpret_cast<std::uintptr_t>(block);
-        std::uint8_t* const table = block + (-start & (table_alignment - 1));
+        std::uint8_t* const t = block + (-reinterpret_cast<std::uintptr_t>(block) & (table_alignment - 1));
         for (int s = 0; s < table_size; s += 4)
-            store32(table + s, static_cast<std::uint8_t>((s >> 2) - 8) * 0x01010101u);
-        for (int i = 0; i < (lanes_above + 1) * lane_row_bytes; i += 2)
-            store16(table + table_size + i, zero_sum);
-        space.lanes = table + table_size + lanes_above * lane_row_bytes;
-        space.bottom = space.lanes + (lane_rows - lanes_above) * lane_row_bytes;
-        space.table = table;
+            store32(t + s, static_cast<std::uint8_t>((s >> 2) - 8) * 0x01010101u);
+        for (int i = table_size; i < lanes_at + lane_row_bytes; i += 2)
+            store16(t + i, zero_sum);
+        table = t;
     }
-    return &space;
+    return table;
 }
 
 // What a band sums of the lanes below it besides its loop, once the loop has
@@ -351,17 +346,16 @@ __attribute__((always_inline)) inline void guess_starts(std::uint8_t* lanes_y, c
 // the rest from rows 2 to 4. Its own rows come out as 0 throughout (lane rows
 // -2 to 0 hold 32, the sum that makes 0), so that the U it adds to lane row
 // 1 is 0.
-inline void first_lanes(std::uint8_t* buffer, const scratch* space)
+inline void first_lanes(std::uint8_t* buffer, std::uint8_t* table)
 {
-    std::uint8_t* k1 = space->lanes + lane_row_bytes;
+    std::uint8_t* k1 = table + lanes_at + lane_row_bytes;
     for (const std::uint8_t* p = buffer; p != buffer + frame_width; p += 4, k1 += 4) {
         store32(k1, evens(p) + evens(p + frame_width + 1));
         store32(k1 + odd_lanes, evens(p + 1) + evens(p + frame_width + 2));
     }
-    std::uint8_t* const rows = space->bottom; // row -2
+    std::uint8_t* const rows = table + bottom_at; // row -2
     std::memcpy(rows + 4 * frame_width, buffer + 2 * frame_width, 3 * frame_width + 4);
-    std::uint8_t* const lanes = space->lanes - 2 * lane_row_bytes;
-    band(rows, lanes, space->table, 0, 0, 0);
+    band(rows, table + table_size, table, 0, 0, 0);
 }
 
 // Row `row` computed again from column 0 with left, its true left
@@ -392,20 +386,19 @@ SWAR_REGISTERS __attribute__((noinline)) inline int repair(std::uint8_t* row, st
 // rows repaired, or -1 where there was no room for the scratch space.
 __attribute__((always_inline)) inline int pass(std::uint8_t* buffer, const std::uint8_t* guesses)
 {
-    const scratch* const space = scratch_space();
-    if (space == nullptr)
+    std::uint8_t* const table = scratch_space();
+    if (table == nullptr)
         return -1;
-    const std::uint8_t* const table = space->table;
-    first_lanes(buffer, space);
+    first_lanes(buffer, table);
     int repaired = 0;
     std::uint32_t left = buffer[frame_width - 1];
     std::uint8_t* row_y = buffer + frame_width;
-    std::uint8_t* lanes_y = space->lanes + lane_row_bytes;
+    std::uint8_t* lanes_y = table + lanes_at + lane_row_bytes;
     for (int b = 0; b < bands; ++b, row_y += band_rows * frame_width, lanes_y += band_rows * lane_row_bytes) {
         if (b == bands - 2) {
             // The rows that the last two bands read before they rewrite them.
-            std::memcpy(space->bottom + 4 * frame_width, row_y + 4 * frame_width, 3 * frame_width);
-            row_y = space->bottom;
+            row_y = table + bottom_at;
+            std::memcpy(row_y + 4 * frame_width, buffer + (bottom_first + 4) * frame_width, 3 * frame_width);
         }
         std::uint32_t guess[2];
         guess_starts(lanes_y, table, guess);
@@ -417,17 +410,21 @@ __attribute__((always_inline)) inline int pass(std::uint8_t* buffer, const std::
         // Each of the band's lower rows where its guess was wrong, or the
         // row above it changed.
         int changed = -1;
-        for (int k = 1; k <= 2; ++k) {
-            std::uint8_t* const row = row_y + k * frame_width;
-            if (row[-1] != guess[k - 1] || changed >= 0) {
-                std::uint8_t* const below = k == 2 ? lanes_y + 3 * lane_row_bytes : space->lanes + unread_lanes;
-                changed = repair(row, lanes_y + k * lane_row_bytes, below, table, changed);
+        std::uint8_t* below = table + lanes_at + unread_lanes;
+        std::uint8_t* row = row_y;
+        std::uint8_t* lanes = lanes_y;
+        for (const std::uint32_t g : guess) {
+            row += frame_width;
+            lanes += lane_row_bytes;
+            if (row[-1] != g || changed >= 0) {
+                changed = repair(row, lanes, below, table, changed);
                 ++repaired;
             }
+            below = lanes + 2 * lane_row_bytes;
         }
         left = row_y[3 * frame_width - 1];
     }
-    std::memcpy(buffer + bottom_first * frame_width, space->bottom, (frame_height - 1 - bottom_first) * frame_width);
+    std::memcpy(buffer + bottom_first * frame_width, table + bottom_at, (frame_height - 1 - bottom_first) * frame_width);
     return repaired;
 }
 
