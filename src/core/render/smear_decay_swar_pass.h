@@ -135,8 +135,8 @@ inline std::uint8_t* scratch_space()
             return nullptr;
         std::memset(block, 0, scratch_bytes);
         std::uint8_t* const t = block + (-reinterpret_cast<std::uintptr_t>(block) & (table_alignment - 1));
-        for (int s = 0; s < table_size; s += 4)
-            store32(t + s, static_cast<std::uint8_t>((s >> 2) - 8) * 0x01010101u);
+        for (int s = 0; s < table_size; ++s)
+            t[s] = static_cast<std::uint8_t>((s >> 2) - 8);
         for (int i = table_size; i < lanes_at + lane_row_bytes; i += 2)
             store16(t + i, zero_sum);
         table = t;

@@ -7,22 +7,15 @@
 
 extern "C" {
 
-// Four bytes a step, then the rest a byte a step: each step of a string
-// instruction is an instruction's time.
 void* memset(void* destination, int value, std::size_t size)
 {
     void* d = destination;
-    std::size_t words = size / 4;
-    const unsigned fill = static_cast<unsigned char>(value) * 0x01010101u;
-    asm volatile("rep stosl\n\t"
-                 "movl %3, %%ecx\n\t"
-                 "rep stosb"
-                 : "+D"(d), "+c"(words)
-                 : "a"(fill), "r"(size % 4)
-                 : "memory");
+    asm volatile("rep stosb" : "+D"(d), "+c"(size) : "a"(value) : "memory");
     return destination;
 }
 
+// Four bytes a step, then the rest a byte a step: each step of a string
+// instruction is an instruction's time, and the filter copies rows.
 void* memcpy(void* destination, const void* source, std::size_t size)
 {
     void* d = destination;
