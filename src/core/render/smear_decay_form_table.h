@@ -30,7 +30,8 @@ inline void smear_decay_sse41_every_guess_wrong(std::uint8_t* buffer)
 }
 #endif
 
-// Every band's second and third rows start from a wrong byte and are repaired.
+// Every band's second and third rows start from a wrong byte, all but by
+// chance, and are repaired.
 inline void smear_decay_swar_every_guess_wrong(std::uint8_t* buffer)
 {
     smear_decay_swar_checked(buffer, true);

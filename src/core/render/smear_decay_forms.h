@@ -22,8 +22,9 @@ void smear_decay_swar(std::uint8_t* buffer);
 
 // The SWAR pass with its bookkeeping exposed, in render_checks: returns how
 // many rows had to be computed again after a wrong guess (-1 where there was
-// no room for its scratch space). With wrong_guesses every guess is wrong, so
-// every band's second and third rows are.
+// no room for its scratch space). With wrong_guesses the top bit of every
+// guess is flipped, so that (all but where a guess was off by that bit) every
+// band's second and third rows are.
 int smear_decay_swar_checked(std::uint8_t* buffer, bool wrong_guesses);
 
 #if defined(__x86_64__) && defined(__GNUC__)

@@ -10,9 +10,9 @@ static_assert(frame_size + swar::scratch_bytes <= DOS_HEAP_BYTES, "the DOS heap 
 void smear_decay_swar(std::uint8_t* buffer)
 {
 #if defined(DOS_HEAP_BYTES)
-    swar::pass(buffer, nullptr); // the heap has room for it, as checked above
+    swar::pass(buffer, 0); // the heap has room for it, as checked above
 #else
-    if (swar::pass(buffer, nullptr) < 0)
+    if (swar::pass(buffer, 0) < 0)
         smear_decay_plain(buffer);
 #endif
 }

@@ -25,14 +25,19 @@
 //
 // Rows y + 1 and y + 2 begin at column 0 with the left neighbour of the row
 // above's last byte, which the band computes last: they start from a guess,
-// and after the band, where a guess was wrong, the row is computed again
-// from its start, as far as its bytes come out different (the error of a
-// wrong left neighbour shrinks by four a byte, so that is a few bytes), and
+// the last bytes of rows y and y + 1 as their last six columns make them from
+// any start (the error of a wrong left neighbour shrinks by four a byte, so
+// mostly that is right). After the band, where a guess was wrong, the row is
+// computed again from its start, as far as its bytes come out different, and
 // so is the row below it, over those columns at least.
 //
 // The last two bands would sum lanes from rows beyond the frame: they run on
-// a copy of the frame's last rows, followed by rows of zeros, which go into
-// lanes that no band reads.
+// a copy of the frame's last rows, followed by rows that go into lanes no
+// band reads. The first band's lanes come from the loop of a band above the
+// frame, on that copy too.
+//
+// A pass takes 5.6 instructions a byte on the 386, against 6.2 for one row at
+// a time with the lanes' U stored byte by byte.
 #pragma once
 
 #include <cstdint>
@@ -189,15 +194,18 @@ inline void sum_lanes_below(const std::uint8_t* row_y, std::uint8_t* lanes_y, in
     }
 }
 
-// The starts of rows y + 1 and y + 2: rows y's and y + 1's last bytes as
+// The band's three rows from row_y on, their lanes from lanes_y on; left is
+// row y's left neighbour. Adds row y + 2's bytes to lane row y + 3 as its U,
+// and ends with last_column_lanes().
+//
+// Rows y + 1 and y + 2 start from guesses: rows y's and y + 1's last bytes as
 // their last few columns make them from any start, before the band computes
 // them. The error of a wrong left neighbour shrinks by four a byte, so mostly
-// they come out right; where not, the band's row is repaired.
+// they come out right; where not, the band's rows are repaired. flip is
+// XORed into both (the tests' wrong guesses). Returns the guesses, row
+// y + 1's in the lowest byte, row y + 2's in the next.
 constexpr int guess_columns = 6;
 
-// The band's three rows from row_y on, their lanes from lanes_y on; left is
-// row y's left neighbour, guess1 and guess2 rows y + 1's and y + 2's. Adds
-// row y + 2's bytes to lane row y + 3 as its U.
 #if defined(__i386__)
 // Written out in assembly: GCC spends half as many instructions again. The
 // registers: %ecx, %edx and %ebx hold the last bytes of rows y, y + 1 and
@@ -207,7 +215,7 @@ constexpr int guess_columns = 6;
 // along row y + 6, whose first word in each step of four columns is loaded
 // by a string instruction that moves it on by four; the rows are addressed
 // from it, the lanes from %esi + %ebp. %eax holds the SWAR words, %edi their
-// mask; the end of the row is on the stack.
+// mask; the end of the row and the guesses are on the stack.
 //
 // Column i of the three rows; lane is where the column's lane lies in its
 // lane row, the odd columns in the second half. After the step's first load
@@ -238,17 +246,40 @@ constexpr int guess_columns = 6;
     op_r " %%eax, " r "(%%ebp,%%esi)\n\t"
 
 #define SWAR_REGISTERS __attribute__((regparm(3)))
-SWAR_REGISTERS inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table,
-                                std::uint32_t left, std::uint32_t guess1, std::uint32_t guess2)
+SWAR_REGISTERS inline std::uint32_t band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table,
+                                         std::uint32_t left, std::uint32_t flip)
 {
     const auto base = reinterpret_cast<std::uintptr_t>(table);
     std::uintptr_t v0 = base + left;
-    std::uintptr_t v1 = guess1;
-    std::uintptr_t v2 = base + guess2;
+    std::uintptr_t v2 = base;
     std::uint8_t* step = row_y + 6 * frame_width;
     auto lanes_from_step = reinterpret_cast<std::uintptr_t>(lanes_y) - reinterpret_cast<std::uintptr_t>(step) - 4;
     asm volatile("push %%ebp\n\t"
                  "movl %%eax, %%ebp\n\t"
+                 // The guesses, in %bx and %di, two columns a turn from
+                 // column 314: %esi + %ebp is lane row y less 4 at first.
+                 "xorl %%edi, %%edi\n\t"
+                 "movl %[turns], %%eax\n\t"
+                 "2:\n\t"
+                 "addw 318(%%ebp,%%esi), %%bx\n\t"
+                 "movzbw (%%ebx), %%bx\n\t"
+                 "addw 958(%%ebp,%%esi), %%di\n\t"
+                 "movzbw (%%ebx,%%edi), %%di\n\t"
+                 "addw 638(%%ebp,%%esi), %%bx\n\t"
+                 "movzbw (%%ebx), %%bx\n\t"
+                 "addw 1278(%%ebp,%%esi), %%di\n\t"
+                 "movzbw (%%ebx,%%edi), %%di\n\t"
+                 "addl $2, %%esi\n\t"
+                 "decl %%eax\n\t"
+                 "jnz 2b\n\t"
+                 "subl %[back], %%esi\n\t"
+                 "xorl %%edx, %%edi\n\t"
+                 "xorb %%dl, %%bl\n\t"
+                 "movzbl %%bl, %%edx\n\t"
+                 "movw %%di, %%bx\n\t"
+                 "shll $8, %%edi\n\t"
+                 "orl %%edx, %%edi\n\t"
+                 "push %%edi\n\t"
                  "leal 320(%%esi), %%eax\n\t"
                  "push %%eax\n\t"
                  "movl $0x00ff00ff, %%edi\n\t"
@@ -267,51 +298,34 @@ SWAR_REGISTERS inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, cons
                  "movzbl (%%esi), %%eax\n\t"
                  "movw %%ax, 3840+322(%%ebp,%%esi)\n\t"
                  "pop %%eax\n\t"
+                 "pop %%eax\n\t"
                  "pop %%ebp"
-                 : "+c"(v0), "+d"(v1), "+b"(v2), "+S"(step), "+a"(lanes_from_step)
-                 :
+                 : "+c"(v0), "+d"(flip), "+b"(v2), "+S"(step), "+a"(lanes_from_step)
+                 : [turns] "i"(guess_columns / 2), [back] "i"(guess_columns)
                  : "edi", "memory", "cc");
+    return static_cast<std::uint32_t>(lanes_from_step);
 }
 #undef SWAR_BELOW
 #undef SWAR_COLUMN
 
-// As the band's loop over its last columns, rows y and y + 1 alone, without
-// the stores; %ebp the column less 320 again, two columns a turn.
-__attribute__((always_inline)) inline void guess_starts(std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t* guess)
-{
-    std::uintptr_t u = reinterpret_cast<std::uintptr_t>(table);
-    std::uintptr_t v = 0;
-    asm("push %%ebp\n\t"
-        "movl %[start], %%ebp\n\t"
-        "1:\n\t"
-        "addw (%%ebx,%%ebp), %%cx\n\t"
-        "movzbw (%%ecx), %%cx\n\t"
-        "addw 640(%%ebx,%%ebp), %%dx\n\t"
-        "movzbw (%%ecx,%%edx), %%dx\n\t"
-        "addw 320(%%ebx,%%ebp), %%cx\n\t"
-        "movzbw (%%ecx), %%cx\n\t"
-        "addw 960(%%ebx,%%ebp), %%dx\n\t"
-        "movzbw (%%ecx,%%edx), %%dx\n\t"
-        "addl $2, %%ebp\n\t"
-        "jnz 1b\n\t"
-        "pop %%ebp"
-        : "+c"(u), "+d"(v)
-        : "b"(lanes_y + frame_width), [start] "i"(-guess_columns)
-        : "memory", "cc");
-    guess[0] = static_cast<std::uint8_t>(u);
-    guess[1] = v;
-}
 #else
 #define SWAR_REGISTERS
-inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t left,
-                 std::uint32_t guess1, std::uint32_t guess2)
+inline std::uint32_t band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t left,
+                          std::uint32_t flip)
 {
     std::uint8_t* const lanes1 = lanes_y + lane_row_bytes;
     std::uint8_t* const lanes2 = lanes1 + lane_row_bytes;
     std::uint8_t* const lanes3 = lanes2 + lane_row_bytes;
+    std::uint32_t v1 = 0;
+    std::uint32_t v2 = 0;
+    for (int c = frame_width - guess_columns; c < frame_width; ++c) {
+        v1 = table[v1 + load16(lane(lanes_y, c))];
+        v2 = table[v2 + v1 + load16(lane(lanes1, c))];
+    }
+    v1 ^= flip;
+    v2 ^= flip;
+    const std::uint32_t guesses = v1 | v2 << 8;
     std::uint32_t v0 = left;
-    std::uint32_t v1 = guess1;
-    std::uint32_t v2 = guess2;
     for (int c = 0; c < frame_width; c += 4) {
         sum_lanes_below(row_y, lanes_y, c);
         for (int x = c; x < c + 4; ++x) {
@@ -325,19 +339,7 @@ inline void band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t*
         }
     }
     last_column_lanes(row_y, lanes_y);
-}
-
-__attribute__((always_inline)) inline void guess_starts(std::uint8_t* lanes_y, const std::uint8_t* table, std::uint32_t* guess)
-{
-    std::uint8_t* const lanes1 = lanes_y + lane_row_bytes;
-    std::uint32_t u = 0;
-    std::uint32_t v = 0;
-    for (int c = frame_width - guess_columns; c < frame_width; ++c) {
-        u = table[u + load16(lane(lanes_y, c))];
-        v = table[v + u + load16(lane(lanes1, c))];
-    }
-    guess[0] = u;
-    guess[1] = v;
+    return guesses;
 }
 #endif
 
@@ -355,7 +357,7 @@ inline void first_lanes(std::uint8_t* buffer, std::uint8_t* table)
     }
     std::uint8_t* const rows = table + bottom_at; // row -2
     std::memcpy(rows + 4 * frame_width, buffer + 2 * frame_width, 3 * frame_width + 4);
-    band(rows, table + table_size, table, 0, 0, 0);
+    band(rows, table + table_size, table, 0, 0);
 }
 
 // Row `row` computed again from column 0 with left, its true left
@@ -381,10 +383,10 @@ SWAR_REGISTERS __attribute__((noinline)) inline int repair(std::uint8_t* row, st
     return frame_width - 1;
 }
 
-// The pass; guesses, where given, are each band's two guesses (the tests'
-// wrong ones), and the pass makes its own otherwise. Returns the number of
-// rows repaired, or -1 where there was no room for the scratch space.
-__attribute__((always_inline)) inline int pass(std::uint8_t* buffer, const std::uint8_t* guesses)
+// The pass, with flip XORed into every guess (0 but in the tests). Returns
+// the number of rows repaired, or -1 where there was no room for the scratch
+// space.
+__attribute__((always_inline)) inline int pass(std::uint8_t* buffer, std::uint32_t flip)
 {
     std::uint8_t* const table = scratch_space();
     if (table == nullptr)
@@ -400,23 +402,17 @@ __attribute__((always_inline)) inline int pass(std::uint8_t* buffer, const std::
             row_y = table + bottom_at;
             std::memcpy(row_y + 4 * frame_width, buffer + (bottom_first + 4) * frame_width, 3 * frame_width);
         }
-        std::uint32_t guess[2];
-        guess_starts(lanes_y, table, guess);
-        if (guesses != nullptr) {
-            guess[0] = guesses[2 * b];
-            guess[1] = guesses[2 * b + 1];
-        }
-        band(row_y, lanes_y, table, left, guess[0], guess[1]);
+        std::uint32_t guesses = band(row_y, lanes_y, table, left, flip);
         // Each of the band's lower rows where its guess was wrong, or the
         // row above it changed.
         int changed = -1;
         std::uint8_t* below = table + lanes_at + unread_lanes;
         std::uint8_t* row = row_y;
         std::uint8_t* lanes = lanes_y;
-        for (const std::uint32_t g : guess) {
+        for (int k = 0; k < 2; ++k, guesses >>= 8) {
             row += frame_width;
             lanes += lane_row_bytes;
-            if (row[-1] != g || changed >= 0) {
+            if (row[-1] != (guesses & 0xff) || changed >= 0) {
                 changed = repair(row, lanes, below, table, changed);
                 ++repaired;
             }
