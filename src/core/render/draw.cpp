@@ -24,18 +24,176 @@ void put_pixel(std::uint8_t* buffer, std::int16_t x, std::int16_t y, std::uint8_
 // bits become a mask of whole bytes, and the frame's bytes under the cell are
 // merged with the colour through it, eight at a time. In the DOS build, on a
 // 386 whose 32-bit registers make every step on such a mask several
-// instructions, each set bit is stored by itself instead: the fewer
-// instructions on glyphs as sparse as the scene's. Everything else goes pixel
-// by pixel through put_pixel, which clips each pixel on its own. All set
-// exactly the same pixels; only set bits write.
+// instructions, each set bit is found with bsf and stored by itself instead:
+// the fewer instructions on glyphs as sparse as the scene's. Glyphs partly
+// outside go pixel by pixel through put_pixel, which clips each pixel on its
+// own, or in the DOS build through the same bit by bit stores with the bits
+// of pixels outside cleared first. All set exactly the same pixels; only set
+// bits write.
 
 namespace {
+
+// Whether a cell of the given size at (x, y) misses the frame entirely. A
+// coordinate of 320 or more stays outside even where x + i wraps past
+// 32,767 to -32,768, and a negative one cannot wrap.
+inline bool wholly_outside(std::int16_t x, std::int16_t y, int size)
+{
+    return x >= frame_width || x <= -size || y >= frame_height || y <= -size;
+}
+
+inline bool wholly_inside(std::int16_t x, std::int16_t y, int size)
+{
+    return x >= 0 && x <= frame_width - size && y >= 0 && y <= frame_height - size;
+}
+
+// Eight bytes as one word. A freestanding build makes std::memcpy a call;
+// the builtin becomes plain loads and stores.
+inline void copy8(void* to, const void* from)
+{
+#if defined(__GNUC__)
+    __builtin_memcpy(to, from, 8);
+#else
+    std::memcpy(to, from, 8);
+#endif
+}
+
+inline bool has_set_bit(const std::uint8_t* rows)
+{
+    std::uint64_t all;
+    copy8(&all, rows);
+    return all != 0;
+}
+
+#if defined(INTRO_DOS)
+
+// Four bitmap rows read as one little-endian word: bit b is row b / 8 of
+// them, column 7 - b % 8, at this byte offset from the top left of a
+// single-size cell, and at twice it in a doubled one.
+struct offset_table {
+    std::int16_t at[32];
+};
+
+constexpr offset_table bit_offsets = [] {
+    offset_table t{};
+    for (int b = 0; b < 32; ++b)
+        t.at[b] = static_cast<std::int16_t>(b / 8 * frame_width + 7 - b % 8);
+    return t;
+}();
+
+// Stores ink for every set bit of the eight rows into the cell whose top
+// left is at address cell: one byte a bit at single size, with two-byte ink
+// at double size the bit's 2x2 block. The address is a number, not a
+// pointer, since a cell cut by the frame's top or left edge begins before
+// the frame; only the bits of pixels inside are set then. Written out for
+// the 386, where GCC's loop takes one to three instructions a bit more: bsf
+// finds the lowest set bit and tells when none is left, btr clears it, and
+// the two halves take turns in one register.
+#define STORE_BITS(store, half_rows)         \
+    "bsfl %[bits], %[bit]\n\t"               \
+    "jz 2f\n"                                \
+    "1:\n\t"                                 \
+    "btrl %[bit], %[bits]\n\t"               \
+    "movswl (%[offsets],%[bit],2), %[bit]\n\t" store \
+    "bsfl %[bits], %[bit]\n\t"               \
+    "jnz 1b\n"                               \
+    "2:\n\t"                                 \
+    "xchgl %[bits], %[rest]\n\t"             \
+    "addl $" half_rows ", %[cell]\n\t"       \
+    "bsfl %[bits], %[bit]\n\t"               \
+    "jnz 1b"
+
+template <typename ink_type>
+inline void store_bits(std::uintptr_t cell, const std::uint8_t* rows, ink_type ink)
+{
+    std::uint32_t bits, rest, bit;
+    __builtin_memcpy(&bits, rows, 4);
+    __builtin_memcpy(&rest, rows + 4, 4);
+    static_assert(frame_width == 320, "the halves' row steps below");
+    if constexpr (sizeof(ink) == 1)
+        asm volatile(STORE_BITS("movb %b[ink], (%[cell],%[bit])\n\t", "1280")
+                     : [bits] "+r"(bits), [rest] "+r"(rest), [bit] "=&r"(bit), [cell] "+r"(cell)
+                     : [offsets] "r"(bit_offsets.at), [ink] "q"(ink)
+                     : "cc", "memory");
+    else
+        asm volatile(STORE_BITS("movw %w[ink], (%[cell],%[bit],2)\n\t"
+                                "movw %w[ink], 320(%[cell],%[bit],2)\n\t",
+                                "2560")
+                     : [bits] "+r"(bits), [rest] "+r"(rest), [bit] "=&r"(bit), [cell] "+r"(cell)
+                     : [offsets] "r"(bit_offsets.at), [ink] "r"(ink)
+                     : "cc", "memory");
+}
+
+#undef STORE_BITS
+
+// A single-size cell not wholly outside the frame, so within 8 pixels of
+// it, where nothing wraps. A cell cut by the frame is drawn from a copy of
+// its rows that keeps only the bits inside.
+void draw_shown_cell(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    std::uint8_t kept[8];
+    if (!wholly_inside(x, y, 8)) {
+        // Bit 7 - i for column i, cut from the left or from the right.
+        const std::uint32_t columns = x < 0 ? 0xffu >> -x : (0xffu << (x > frame_width - 8 ? x - (frame_width - 8) : 0)) & 0xff;
+        for (int half = 0; half < 8; half += 4) {
+            std::uint32_t word;
+            __builtin_memcpy(&word, rows + half, 4);
+            word &= columns * 0x01010101u;
+            __builtin_memcpy(kept + half, &word, 4);
+        }
+        for (int j = 0; j < -y; ++j)
+            kept[j] = 0;
+        for (int j = frame_height - y; j < 8; ++j)
+            kept[j] = 0;
+        rows = kept;
+    }
+    store_bits(reinterpret_cast<std::uintptr_t>(buffer) + y * frame_width + x, rows, colour);
+}
+
+// Bits 3 to 0 of a nibble, each twice: a doubled half row.
+struct nibble_table {
+    std::uint8_t at[16];
+};
+
+constexpr nibble_table doubled_nibbles = [] {
+    nibble_table t{};
+    for (int n = 0; n < 16; ++n)
+        for (int i = 0; i < 4; ++i)
+            if (n & (1 << i))
+                t.at[n] = static_cast<std::uint8_t>(t.at[n] | 3 << 2 * i);
+    return t;
+}();
+
+template <int size>
+void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    if (size == 8) {
+        draw_shown_cell(buffer, rows, x, y, colour);
+    } else if (wholly_inside(x, y, 16)) {
+        store_bits(reinterpret_cast<std::uintptr_t>(buffer) + y * frame_width + x, rows,
+                   static_cast<std::uint16_t>(colour * 0x0101));
+    } else {
+        // Cut by the frame: the four 8x8 quarters of the doubled glyph, each
+        // drawn as a single-size cell, which clips it pixel by pixel.
+        std::uint8_t halves[2][16];
+        for (int j = 0; j < 8; ++j) {
+            halves[0][2 * j] = halves[0][2 * j + 1] = doubled_nibbles.at[rows[j] >> 4];
+            halves[1][2 * j] = halves[1][2 * j + 1] = doubled_nibbles.at[rows[j] & 0x0f];
+        }
+        for (int k = 0; k < 4; ++k) {
+            const int right = k & 1, lower = k >> 1;
+            const auto qx = static_cast<std::int16_t>(x + 8 * right), qy = static_cast<std::int16_t>(y + 8 * lower);
+            if (!wholly_outside(qx, qy, 8))
+                draw_shown_cell(buffer, halves[right] + 8 * lower, qx, qy, colour);
+        }
+    }
+}
+
+#else
 
 // A word whose byte i, in memory order, is 0xff where the bit for pixel i is
 // set. select holds that bit in byte i; bits is copied into every byte, each
 // byte keeps its own bit, and adding 0x7f carries a set one into the byte's
-// top bit, which then becomes a whole byte. Computed, not looked up, so that
-// the tables do not weigh on the DOS build.
+// top bit, which then becomes a whole byte.
 constexpr std::uint64_t spread_mask(std::uint64_t bits, std::uint64_t select)
 {
     const std::uint64_t kept = (bits * 0x0101010101010101ull) & select;
@@ -60,17 +218,6 @@ static_assert(single_mask(0x81) == 0xff000000000000ffull); // the same in either
 static_assert(single_mask(0x40) == (little_endian ? 0x000000000000ff00ull : 0x00ff000000000000ull));
 static_assert(double_mask(0x8) == (little_endian ? 0x000000000000ffffull : 0xffff000000000000ull));
 
-// Eight bytes as one word. A freestanding build makes std::memcpy a call;
-// the builtin becomes plain loads and stores.
-inline void copy8(void* to, const void* from)
-{
-#if defined(__GNUC__)
-    __builtin_memcpy(to, from, 8);
-#else
-    std::memcpy(to, from, 8);
-#endif
-}
-
 // Sets the eight bytes at p to ink where mask is 0xff, leaving the others.
 inline void merge8(std::uint8_t* p, std::uint64_t mask, std::uint64_t ink)
 {
@@ -84,90 +231,6 @@ inline std::uint64_t ink_bytes(std::uint8_t colour)
 {
     return colour * 0x0101010101010101ull;
 }
-
-// Whether a cell of the given size at (x, y) misses the frame entirely. A
-// coordinate of 320 or more stays outside even where x + i wraps past
-// 32,767 to -32,768, and a negative one cannot wrap.
-inline bool wholly_outside(std::int16_t x, std::int16_t y, int size)
-{
-    return x >= frame_width || x <= -size || y >= frame_height || y <= -size;
-}
-
-inline bool wholly_inside(std::int16_t x, std::int16_t y, int size)
-{
-    return x >= 0 && x <= frame_width - size && y >= 0 && y <= frame_height - size;
-}
-
-bool has_set_bit(const std::uint8_t* rows)
-{
-    std::uint64_t all;
-    copy8(&all, rows);
-    return all != 0;
-}
-
-void draw_glyph_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
-{
-    for (int j = 0; j < 8; ++j) {
-        const std::uint8_t bits = rows[j];
-        for (int i = 0; i < 8; ++i) {
-            if (bits & (0x80 >> i)) {
-                // Kept from the original: each set bit also lands on pixel (0, 0).
-                buffer[0] = colour;
-                put_pixel(buffer, wrap16(x + i), wrap16(y + j), colour);
-            }
-        }
-    }
-}
-
-void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
-{
-    for (int j = 0; j < 8; ++j) {
-        const std::uint8_t bits = rows[j];
-        for (int i = 0; i < 8; ++i) {
-            if (bits & (0x80 >> i)) {
-                const std::int32_t left = x + 2 * i;
-                const std::int32_t top = y + 2 * j;
-                put_pixel(buffer, wrap16(left), wrap16(top), colour);
-                put_pixel(buffer, wrap16(left + 1), wrap16(top), colour);
-                put_pixel(buffer, wrap16(left + 1), wrap16(top + 1), colour);
-                put_pixel(buffer, wrap16(left), wrap16(top + 1), colour);
-            }
-        }
-    }
-}
-
-#if defined(INTRO_DOS)
-
-// The rows of a glyph from the cell's top left corner, row_step bytes apart;
-// every set bit stores the colour once, or doubled twice across on this row
-// and the one below.
-template <typename ink_type>
-void draw_inside(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour, int row_step)
-{
-    const auto ink = static_cast<ink_type>(colour * (sizeof(ink_type) == 1 ? 0x01 : 0x0101));
-    for (int j = 0; j < 8; ++j, cell += row_step) {
-        std::uint8_t* p = cell;
-        for (std::uint8_t bits = rows[j]; bits != 0; bits = static_cast<std::uint8_t>(bits << 1), p += sizeof(ink)) {
-            if (bits & 0x80) {
-                __builtin_memcpy(p, &ink, sizeof(ink));
-                if (sizeof(ink) == 2)
-                    __builtin_memcpy(p + frame_width, &ink, sizeof(ink));
-            }
-        }
-    }
-}
-
-void draw_cell(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
-{
-    draw_inside<std::uint8_t>(cell, rows, colour, frame_width);
-}
-
-void draw_cell_double(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
-{
-    draw_inside<std::uint16_t>(cell, rows, colour, 2 * frame_width);
-}
-
-#else
 
 void draw_cell(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
 {
@@ -193,55 +256,90 @@ void draw_cell_double(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t
     }
 }
 
+void draw_glyph_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    for (int j = 0; j < 8; ++j) {
+        const std::uint8_t bits = rows[j];
+        for (int i = 0; i < 8; ++i)
+            if (bits & (0x80 >> i))
+                put_pixel(buffer, wrap16(x + i), wrap16(y + j), colour);
+    }
+}
+
+void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    for (int j = 0; j < 8; ++j) {
+        const std::uint8_t bits = rows[j];
+        for (int i = 0; i < 8; ++i) {
+            if (bits & (0x80 >> i)) {
+                const std::int32_t left = x + 2 * i;
+                const std::int32_t top = y + 2 * j;
+                put_pixel(buffer, wrap16(left), wrap16(top), colour);
+                put_pixel(buffer, wrap16(left + 1), wrap16(top), colour);
+                put_pixel(buffer, wrap16(left + 1), wrap16(top + 1), colour);
+                put_pixel(buffer, wrap16(left), wrap16(top + 1), colour);
+            }
+        }
+    }
+}
+
+template <int size>
+void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    const bool inside = wholly_inside(x, y, size);
+    if (size == 8)
+        (inside ? draw_cell(buffer + y * frame_width + x, rows, colour) : draw_glyph_clipped(buffer, rows, x, y, colour));
+    else
+        (inside ? draw_cell_double(buffer + y * frame_width + x, rows, colour)
+                : draw_glyph_double_clipped(buffer, rows, x, y, colour));
+}
+
 #endif
+
+// One glyph of the given size, 8 or 16 pixels, from its rows in the font.
+template <int size>
+inline void draw_one(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    if (!wholly_outside(x, y, size))
+        draw_shown<size>(buffer, rows, x, y, colour);
+    // Kept from the original: every set bit of a single-size glyph also
+    // stores the colour into pixel (0, 0), on screen or not; with one colour
+    // for all of them, once is the same.
+    if (size == 8 && has_set_bit(rows))
+        buffer[0] = colour;
+}
 
 } // namespace
 
 void draw_glyph(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
-    const std::uint8_t* rows = rom_font() + code * 8;
-    if (wholly_inside(x, y, 8)) {
-        draw_cell(buffer + y * frame_width + x, rows, colour);
-    } else if (!wholly_outside(x, y, 8)) {
-        draw_glyph_clipped(buffer, rows, x, y, colour);
-        return;
-    }
-    // Every set bit also stores the colour into pixel (0, 0), on screen or
-    // not; with one colour for all of them, once is the same.
-    if (has_set_bit(rows))
-        buffer[0] = colour;
+    draw_one<8>(buffer, rom_font() + code * 8, x, y, colour);
 }
 
 void draw_glyph_double(std::uint8_t* buffer, std::uint8_t code, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
-    const std::uint8_t* rows = rom_font() + code * 8;
-    if (wholly_inside(x, y, 16)) {
-        draw_cell_double(buffer + y * frame_width + x, rows, colour);
-    } else if (!wholly_outside(x, y, 16)) {
-        draw_glyph_double_clipped(buffer, rows, x, y, colour);
-    }
+    draw_one<16>(buffer, rom_font() + code * 8, x, y, colour);
 }
 
-using glyph_routine = void (*)(std::uint8_t*, std::uint8_t, std::int16_t, std::int16_t, std::uint8_t);
-
-template <glyph_routine draw>
+template <int size>
 static void draw_string(std::uint8_t* buffer, const char* text, std::int32_t x, std::int32_t y, std::int32_t colour)
 {
     const std::int16_t row = wrap16(y);
     const auto ink = static_cast<std::uint8_t>(colour);
+    const std::uint8_t* font = rom_font();
     // Only the low 16 bits of the running x matter, so an unsigned counter
     // that wraps gives the same columns as a wider one, without overflow.
     auto column = static_cast<std::uint32_t>(x);
     for (const char* p = text; *p != '\0'; ++p, column += 10)
-        draw(buffer, static_cast<std::uint8_t>(*p), static_cast<std::int16_t>(column), row, ink);
+        draw_one<size>(buffer, font + static_cast<std::uint8_t>(*p) * 8, static_cast<std::int16_t>(column), row, ink);
 }
 
 void draw_text(std::uint8_t* buffer, const char* text, std::int32_t x, std::int32_t y, std::int32_t colour)
 {
-    draw_string<draw_glyph>(buffer, text, x, y, colour);
+    draw_string<8>(buffer, text, x, y, colour);
 }
 
 void draw_text_double(std::uint8_t* buffer, const char* text, std::int32_t x, std::int32_t y, std::int32_t colour)
 {
-    draw_string<draw_glyph_double>(buffer, text, x, y, colour);
+    draw_string<16>(buffer, text, x, y, colour);
 }
