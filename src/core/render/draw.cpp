@@ -33,12 +33,19 @@ void put_pixel(std::uint8_t* buffer, std::int16_t x, std::int16_t y, std::uint8_
 
 namespace {
 
-// Whether a cell of the given size at (x, y) misses the frame entirely. A
-// coordinate of 320 or more stays outside even where x + i wraps past
-// 32,767 to -32,768, and a negative one cannot wrap.
-inline bool wholly_outside(std::int16_t x, std::int16_t y, int size)
+// Whether a cell of the given size at (x, y) misses the frame entirely:
+// the span of each coordinate, from first to first + size - 1, misses 0 to
+// limit - 1 when it ends before 0 or starts at limit or later, one unsigned
+// compare. A coordinate of 320 or more stays outside even where x + i wraps
+// past 32,767 to -32,768, and a negative one cannot wrap.
+[[gnu::always_inline]] inline bool misses(std::int16_t first, int size, int limit)
 {
-    return x >= frame_width || x <= -size || y >= frame_height || y <= -size;
+    return static_cast<std::uint16_t>(first + size - 1) >= limit + size - 1;
+}
+
+[[gnu::always_inline]] inline bool wholly_outside(std::int16_t x, std::int16_t y, int size)
+{
+    return misses(x, size, frame_width) || misses(y, size, frame_height);
 }
 
 inline bool wholly_inside(std::int16_t x, std::int16_t y, int size)
@@ -163,29 +170,33 @@ constexpr nibble_table doubled_nibbles = [] {
     return t;
 }();
 
-template <int size>
-void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+// A doubled glyph not wholly outside the frame.
+void draw_shown_double(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
-    if (size == 8) {
-        draw_shown_cell(buffer, rows, x, y, colour);
-    } else if (wholly_inside(x, y, 16)) {
+    if (wholly_inside(x, y, 16)) {
         store_bits(reinterpret_cast<std::uintptr_t>(buffer) + y * frame_width + x, rows,
                    static_cast<std::uint16_t>(colour * 0x0101));
-    } else {
-        // Cut by the frame: the four 8x8 quarters of the doubled glyph, each
-        // drawn as a single-size cell, which clips it pixel by pixel.
-        std::uint8_t halves[2][16];
-        for (int j = 0; j < 8; ++j) {
-            halves[0][2 * j] = halves[0][2 * j + 1] = doubled_nibbles.at[rows[j] >> 4];
-            halves[1][2 * j] = halves[1][2 * j + 1] = doubled_nibbles.at[rows[j] & 0x0f];
-        }
-        for (int k = 0; k < 4; ++k) {
-            const int right = k & 1, lower = k >> 1;
-            const auto qx = static_cast<std::int16_t>(x + 8 * right), qy = static_cast<std::int16_t>(y + 8 * lower);
-            if (!wholly_outside(qx, qy, 8))
-                draw_shown_cell(buffer, halves[right] + 8 * lower, qx, qy, colour);
-        }
+        return;
     }
+    // Cut by the frame: the four 8x8 quarters of the doubled glyph, each
+    // drawn as a single-size cell, which clips it pixel by pixel.
+    std::uint8_t halves[2][16];
+    for (int j = 0; j < 8; ++j) {
+        halves[0][2 * j] = halves[0][2 * j + 1] = doubled_nibbles.at[rows[j] >> 4];
+        halves[1][2 * j] = halves[1][2 * j + 1] = doubled_nibbles.at[rows[j] & 0x0f];
+    }
+    for (int k = 0; k < 4; ++k) {
+        const int right = k & 1, lower = k >> 1;
+        const auto qx = static_cast<std::int16_t>(x + 8 * right), qy = static_cast<std::int16_t>(y + 8 * lower);
+        if (!wholly_outside(qx, qy, 8))
+            draw_shown_cell(buffer, halves[right] + 8 * lower, qx, qy, colour);
+    }
+}
+
+template <int size>
+inline void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    (size == 8 ? draw_shown_cell : draw_shown_double)(buffer, rows, x, y, colour);
 }
 
 #else
@@ -298,7 +309,7 @@ void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, 
 
 // One glyph of the given size, 8 or 16 pixels, from its rows in the font.
 template <int size>
-inline void draw_one(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+[[gnu::always_inline]] inline void draw_one(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
     if (!wholly_outside(x, y, size))
         draw_shown<size>(buffer, rows, x, y, colour);
