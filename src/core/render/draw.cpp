@@ -22,22 +22,21 @@ void put_pixel(std::uint8_t* buffer, std::int16_t x, std::int16_t y, std::uint8_
 
 // Glyphs wholly inside the frame are drawn a bitmap row at a time: the row's
 // bits become a mask of whole bytes, and the frame's bytes under the cell are
-// merged with the colour through it, eight at a time. In the DOS build, on a
-// 386 whose 32-bit registers make every step on such a mask several
-// instructions, each set bit is found with bsf and stored by itself instead:
-// the fewer instructions on glyphs as sparse as the scene's. Glyphs partly
-// outside go pixel by pixel through put_pixel, which clips each pixel on its
-// own, or in the DOS build through the same bit by bit stores with the bits
-// of pixels outside cleared first. All set exactly the same pixels; only set
+// merged with the colour through it, eight at a time. Glyphs partly outside
+// go pixel by pixel through put_pixel, which clips each pixel on its own.
+// In the DOS build, on a 386 whose 32-bit registers make every step on such
+// a mask several instructions, each set bit is found and stored by itself
+// instead, the fewer instructions on glyphs as sparse as the scene's, and a
+// glyph partly outside is drawn the same way from a copy of its bits with
+// those of pixels outside cleared. All set exactly the same pixels; only set
 // bits write.
 
 namespace {
 
-// Whether a cell of the given size at (x, y) misses the frame entirely:
-// the span of each coordinate, from first to first + size - 1, misses 0 to
-// limit - 1 when it ends before 0 or starts at limit or later, one unsigned
-// compare. A coordinate of 320 or more stays outside even where x + i wraps
-// past 32,767 to -32,768, and a negative one cannot wrap.
+// Whether the span of size pixels from first misses 0 to limit - 1: it ends
+// before 0 or starts at limit or later, one unsigned compare. A coordinate
+// of 320 or more stays outside even where x + i wraps past 32,767 to
+// -32,768, and a negative one cannot wrap.
 [[gnu::always_inline]] inline bool misses(std::int16_t first, int size, int limit)
 {
     return static_cast<std::uint16_t>(first + size - 1) >= limit + size - 1;
@@ -48,9 +47,9 @@ namespace {
     return misses(x, size, frame_width) || misses(y, size, frame_height);
 }
 
-inline bool wholly_inside(std::int16_t x, std::int16_t y, int size)
+[[gnu::always_inline]] inline bool wholly_inside(std::int16_t x, std::int16_t y, int size)
 {
-    return x >= 0 && x <= frame_width - size && y >= 0 && y <= frame_height - size;
+    return static_cast<std::uint16_t>(x) <= frame_width - size && static_cast<std::uint16_t>(y) <= frame_height - size;
 }
 
 // Eight bytes as one word. A freestanding build makes std::memcpy a call;
@@ -95,27 +94,27 @@ constexpr offset_table bit_offsets = [] {
 // the 386, where GCC's loop takes one to three instructions a bit more: bsf
 // finds the lowest set bit and tells when none is left, btr clears it, and
 // the two halves take turns in one register.
-#define STORE_BITS(store, half_rows)         \
-    "bsfl %[bits], %[bit]\n\t"               \
-    "jz 2f\n"                                \
-    "1:\n\t"                                 \
-    "btrl %[bit], %[bits]\n\t"               \
-    "movswl (%[offsets],%[bit],2), %[bit]\n\t" store \
-    "bsfl %[bits], %[bit]\n\t"               \
-    "jnz 1b\n"                               \
-    "2:\n\t"                                 \
-    "xchgl %[bits], %[rest]\n\t"             \
-    "addl $" half_rows ", %[cell]\n\t"       \
-    "bsfl %[bits], %[bit]\n\t"               \
+#define STORE_BITS(store, half_step)                   \
+    "bsfl %[bits], %[bit]\n\t"                         \
+    "jz 2f\n"                                          \
+    "1:\n\t"                                           \
+    "btrl %[bit], %[bits]\n\t"                         \
+    "movswl (%[offsets],%[bit],2), %[bit]\n\t" store   \
+    "bsfl %[bits], %[bit]\n\t"                         \
+    "jnz 1b\n"                                         \
+    "2:\n\t"                                           \
+    "xchgl %[bits], %[rest]\n\t"                       \
+    "addl $" half_step ", %[cell]\n\t"                 \
+    "bsfl %[bits], %[bit]\n\t"                         \
     "jnz 1b"
 
 template <typename ink_type>
-inline void store_bits(std::uintptr_t cell, const std::uint8_t* rows, ink_type ink)
+[[gnu::always_inline]] inline void store_bits(std::uintptr_t cell, const std::uint8_t* rows, ink_type ink)
 {
     std::uint32_t bits, rest, bit;
     __builtin_memcpy(&bits, rows, 4);
     __builtin_memcpy(&rest, rows + 4, 4);
-    static_assert(frame_width == 320, "the halves' row steps below");
+    static_assert(frame_width == 320, "the steps of four rows below");
     if constexpr (sizeof(ink) == 1)
         asm volatile(STORE_BITS("movb %b[ink], (%[cell],%[bit])\n\t", "1280")
                      : [bits] "+r"(bits), [rest] "+r"(rest), [bit] "=&r"(bit), [cell] "+r"(cell)
@@ -132,28 +131,42 @@ inline void store_bits(std::uintptr_t cell, const std::uint8_t* rows, ink_type i
 
 #undef STORE_BITS
 
-// A single-size cell not wholly outside the frame, so within 8 pixels of
-// it, where nothing wraps. A cell cut by the frame is drawn from a copy of
-// its rows that keeps only the bits inside.
-void draw_shown_cell(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+// Every single-size cell, inside the frame or cut by it, and every quarter
+// of a cut doubled one, shares this one copy of the loop.
+[[gnu::noinline]] void store_cell(std::uintptr_t cell, const std::uint8_t* rows, std::uint8_t colour)
 {
+    store_bits(cell, rows, colour);
+}
+
+void draw_cell(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
+{
+    store_cell(reinterpret_cast<std::uintptr_t>(cell), rows, colour);
+}
+
+[[gnu::always_inline]] inline void draw_cell_double(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
+{
+    store_bits(reinterpret_cast<std::uintptr_t>(cell), rows, static_cast<std::uint16_t>(colour * 0x0101));
+}
+
+// A single-size cell not wholly outside the frame, so within 8 pixels of
+// it, where nothing wraps: drawn from a copy of its rows that keeps only the
+// bits inside.
+void draw_glyph_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    // Bit 7 - i for column i, cut from the left or from the right.
+    const std::uint32_t columns = x < 0 ? 0xffu >> -x : (0xffu << (x > frame_width - 8 ? x - (frame_width - 8) : 0)) & 0xff;
     std::uint8_t kept[8];
-    if (!wholly_inside(x, y, 8)) {
-        // Bit 7 - i for column i, cut from the left or from the right.
-        const std::uint32_t columns = x < 0 ? 0xffu >> -x : (0xffu << (x > frame_width - 8 ? x - (frame_width - 8) : 0)) & 0xff;
-        for (int half = 0; half < 8; half += 4) {
-            std::uint32_t word;
-            __builtin_memcpy(&word, rows + half, 4);
-            word &= columns * 0x01010101u;
-            __builtin_memcpy(kept + half, &word, 4);
-        }
-        for (int j = 0; j < -y; ++j)
-            kept[j] = 0;
-        for (int j = frame_height - y; j < 8; ++j)
-            kept[j] = 0;
-        rows = kept;
+    for (int half = 0; half < 8; half += 4) {
+        std::uint32_t word;
+        __builtin_memcpy(&word, rows + half, 4);
+        word &= columns * 0x01010101u;
+        __builtin_memcpy(kept + half, &word, 4);
     }
-    store_bits(reinterpret_cast<std::uintptr_t>(buffer) + y * frame_width + x, rows, colour);
+    for (int j = 0; j < -y; ++j)
+        kept[j] = 0;
+    for (int j = frame_height - y; j < 8; ++j)
+        kept[j] = 0;
+    store_cell(reinterpret_cast<std::uintptr_t>(buffer) + y * frame_width + x, kept, colour);
 }
 
 // Bits 3 to 0 of a nibble, each twice: a doubled half row.
@@ -170,16 +183,10 @@ constexpr nibble_table doubled_nibbles = [] {
     return t;
 }();
 
-// A doubled glyph not wholly outside the frame.
-void draw_shown_double(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+// A doubled glyph partly outside: its four 8x8 quarters, each drawn as a
+// single-size cell, which clips it pixel by pixel.
+void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
-    if (wholly_inside(x, y, 16)) {
-        store_bits(reinterpret_cast<std::uintptr_t>(buffer) + y * frame_width + x, rows,
-                   static_cast<std::uint16_t>(colour * 0x0101));
-        return;
-    }
-    // Cut by the frame: the four 8x8 quarters of the doubled glyph, each
-    // drawn as a single-size cell, which clips it pixel by pixel.
     std::uint8_t halves[2][16];
     for (int j = 0; j < 8; ++j) {
         halves[0][2 * j] = halves[0][2 * j + 1] = doubled_nibbles.at[rows[j] >> 4];
@@ -189,14 +196,8 @@ void draw_shown_double(std::uint8_t* buffer, const std::uint8_t* rows, std::int1
         const int right = k & 1, lower = k >> 1;
         const auto qx = static_cast<std::int16_t>(x + 8 * right), qy = static_cast<std::int16_t>(y + 8 * lower);
         if (!wholly_outside(qx, qy, 8))
-            draw_shown_cell(buffer, halves[right] + 8 * lower, qx, qy, colour);
+            draw_glyph_clipped(buffer, halves[right] + 8 * lower, qx, qy, colour);
     }
-}
-
-template <int size>
-inline void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
-{
-    (size == 8 ? draw_shown_cell : draw_shown_double)(buffer, rows, x, y, colour);
 }
 
 #else
@@ -204,7 +205,8 @@ inline void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int1
 // A word whose byte i, in memory order, is 0xff where the bit for pixel i is
 // set. select holds that bit in byte i; bits is copied into every byte, each
 // byte keeps its own bit, and adding 0x7f carries a set one into the byte's
-// top bit, which then becomes a whole byte.
+// top bit, which then becomes a whole byte. Computed, not looked up, so that
+// the tables do not weigh on the DOS build.
 constexpr std::uint64_t spread_mask(std::uint64_t bits, std::uint64_t select)
 {
     const std::uint64_t kept = (bits * 0x0101010101010101ull) & select;
@@ -294,25 +296,16 @@ void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, s
     }
 }
 
-template <int size>
-void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
-{
-    const bool inside = wholly_inside(x, y, size);
-    if (size == 8)
-        (inside ? draw_cell(buffer + y * frame_width + x, rows, colour) : draw_glyph_clipped(buffer, rows, x, y, colour));
-    else
-        (inside ? draw_cell_double(buffer + y * frame_width + x, rows, colour)
-                : draw_glyph_double_clipped(buffer, rows, x, y, colour));
-}
-
 #endif
 
 // One glyph of the given size, 8 or 16 pixels, from its rows in the font.
 template <int size>
 [[gnu::always_inline]] inline void draw_one(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
-    if (!wholly_outside(x, y, size))
-        draw_shown<size>(buffer, rows, x, y, colour);
+    if (wholly_inside(x, y, size))
+        (size == 8 ? draw_cell : draw_cell_double)(buffer + y * frame_width + x, rows, colour);
+    else if (!wholly_outside(x, y, size))
+        (size == 8 ? draw_glyph_clipped : draw_glyph_double_clipped)(buffer, rows, x, y, colour);
     // Kept from the original: every set bit of a single-size glyph also
     // stores the colour into pixel (0, 0), on screen or not; with one colour
     // for all of them, once is the same.
