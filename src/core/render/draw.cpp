@@ -65,9 +65,10 @@ inline void copy8(void* to, const void* from)
 
 inline bool has_set_bit(const std::uint8_t* rows)
 {
-    std::uint64_t all;
-    copy8(&all, rows);
-    return all != 0;
+    std::uint32_t upper, lower;
+    __builtin_memcpy(&upper, rows, 4);
+    __builtin_memcpy(&lower, rows + 4, 4);
+    return (upper | lower) != 0;
 }
 
 #if defined(INTRO_DOS)
@@ -131,42 +132,33 @@ template <typename ink_type>
 
 #undef STORE_BITS
 
-// Every single-size cell, inside the frame or cut by it, and every quarter
-// of a cut doubled one, shares this one copy of the loop.
-[[gnu::noinline]] void store_cell(std::uintptr_t cell, const std::uint8_t* rows, std::uint8_t colour)
-{
-    store_bits(cell, rows, colour);
-}
-
-void draw_cell(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
-{
-    store_cell(reinterpret_cast<std::uintptr_t>(cell), rows, colour);
-}
-
 [[gnu::always_inline]] inline void draw_cell_double(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
 {
     store_bits(reinterpret_cast<std::uintptr_t>(cell), rows, static_cast<std::uint16_t>(colour * 0x0101));
 }
 
 // A single-size cell not wholly outside the frame, so within 8 pixels of
-// it, where nothing wraps: drawn from a copy of its rows that keeps only the
-// bits inside.
-void draw_glyph_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+// it, where nothing wraps. A cell cut by the frame is drawn from a copy of
+// its rows that keeps only the bits inside.
+void draw_shown_cell(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
-    // Bit 7 - i for column i, cut from the left or from the right.
-    const std::uint32_t columns = x < 0 ? 0xffu >> -x : (0xffu << (x > frame_width - 8 ? x - (frame_width - 8) : 0)) & 0xff;
     std::uint8_t kept[8];
-    for (int half = 0; half < 8; half += 4) {
-        std::uint32_t word;
-        __builtin_memcpy(&word, rows + half, 4);
-        word &= columns * 0x01010101u;
-        __builtin_memcpy(kept + half, &word, 4);
+    if (!wholly_inside(x, y, 8)) {
+        // Bit 7 - i for column i, cut from the left or from the right.
+        const std::uint32_t columns = x < 0 ? 0xffu >> -x : (0xffu << (x > frame_width - 8 ? x - (frame_width - 8) : 0)) & 0xff;
+        for (int half = 0; half < 8; half += 4) {
+            std::uint32_t word;
+            __builtin_memcpy(&word, rows + half, 4);
+            word &= columns * 0x01010101u;
+            __builtin_memcpy(kept + half, &word, 4);
+        }
+        for (int j = 0; j < -y; ++j)
+            kept[j] = 0;
+        for (int j = frame_height - y; j < 8; ++j)
+            kept[j] = 0;
+        rows = kept;
     }
-    for (int j = 0; j < -y; ++j)
-        kept[j] = 0;
-    for (int j = frame_height - y; j < 8; ++j)
-        kept[j] = 0;
-    store_cell(reinterpret_cast<std::uintptr_t>(buffer) + y * frame_width + x, kept, colour);
+    store_bits(reinterpret_cast<std::uintptr_t>(buffer) + y * frame_width + x, rows, colour);
 }
 
 // Bits 3 to 0 of a nibble, each twice: a doubled half row.
@@ -196,8 +188,20 @@ void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, s
         const int right = k & 1, lower = k >> 1;
         const auto qx = static_cast<std::int16_t>(x + 8 * right), qy = static_cast<std::int16_t>(y + 8 * lower);
         if (!wholly_outside(qx, qy, 8))
-            draw_glyph_clipped(buffer, halves[right] + 8 * lower, qx, qy, colour);
+            draw_shown_cell(buffer, halves[right] + 8 * lower, qx, qy, colour);
     }
+}
+
+// A glyph not wholly outside the frame.
+template <int size>
+[[gnu::always_inline]] inline void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    if (size == 8)
+        draw_shown_cell(buffer, rows, x, y, colour);
+    else if (wholly_inside(x, y, 16))
+        draw_cell_double(buffer + y * frame_width + x, rows, colour);
+    else
+        draw_glyph_double_clipped(buffer, rows, x, y, colour);
 }
 
 #else
@@ -296,16 +300,24 @@ void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, s
     }
 }
 
+// A glyph not wholly outside the frame.
+template <int size>
+[[gnu::always_inline]] inline void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+{
+    if (wholly_inside(x, y, size))
+        (size == 8 ? draw_cell : draw_cell_double)(buffer + y * frame_width + x, rows, colour);
+    else
+        (size == 8 ? draw_glyph_clipped : draw_glyph_double_clipped)(buffer, rows, x, y, colour);
+}
+
 #endif
 
 // One glyph of the given size, 8 or 16 pixels, from its rows in the font.
 template <int size>
 [[gnu::always_inline]] inline void draw_one(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
-    if (wholly_inside(x, y, size))
-        (size == 8 ? draw_cell : draw_cell_double)(buffer + y * frame_width + x, rows, colour);
-    else if (!wholly_outside(x, y, size))
-        (size == 8 ? draw_glyph_clipped : draw_glyph_double_clipped)(buffer, rows, x, y, colour);
+    if (!wholly_outside(x, y, size))
+        draw_shown<size>(buffer, rows, x, y, colour);
     // Kept from the original: every set bit of a single-size glyph also
     // stores the colour into pixel (0, 0), on screen or not; with one colour
     // for all of them, once is the same.
