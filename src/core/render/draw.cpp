@@ -179,16 +179,17 @@ constexpr nibble_table doubled_nibbles = [] {
 // single-size cell, which clips it pixel by pixel.
 void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
+    // The left and the right half, every row twice.
     std::uint8_t halves[2][16];
-    for (int j = 0; j < 8; ++j) {
-        halves[0][2 * j] = halves[0][2 * j + 1] = doubled_nibbles.at[rows[j] >> 4];
-        halves[1][2 * j] = halves[1][2 * j + 1] = doubled_nibbles.at[rows[j] & 0x0f];
+    for (int j = 0; j < 16; ++j) {
+        halves[0][j] = doubled_nibbles.at[rows[j / 2] >> 4];
+        halves[1][j] = doubled_nibbles.at[rows[j / 2] & 0x0f];
     }
     for (int k = 0; k < 4; ++k) {
-        const int right = k & 1, lower = k >> 1;
-        const auto qx = static_cast<std::int16_t>(x + 8 * right), qy = static_cast<std::int16_t>(y + 8 * lower);
+        const int right = k & 1, lower = (k & 2) * 4;
+        const auto qx = static_cast<std::int16_t>(x + 8 * right), qy = static_cast<std::int16_t>(y + lower);
         if (!wholly_outside(qx, qy, 8))
-            draw_shown_cell(buffer, halves[right] + 8 * lower, qx, qy, colour);
+            draw_shown_cell(buffer, halves[right] + lower, qx, qy, colour);
     }
 }
 
