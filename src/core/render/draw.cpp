@@ -161,19 +161,15 @@ void draw_shown_cell(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_
     store_bits(reinterpret_cast<std::uintptr_t>(buffer) + y * frame_width + x, rows, colour);
 }
 
-// Bits 3 to 0 of a nibble, each twice: a doubled half row.
-struct nibble_table {
-    std::uint8_t at[16];
-};
-
-constexpr nibble_table doubled_nibbles = [] {
-    nibble_table t{};
-    for (int n = 0; n < 16; ++n)
-        for (int i = 0; i < 4; ++i)
-            if (n & (1 << i))
-                t.at[n] = static_cast<std::uint8_t>(t.at[n] | 3 << 2 * i);
-    return t;
-}();
+// Each bit of a row twice, bit i at bits 2i and 2i + 1: the doubled row,
+// its left half in the high byte.
+inline std::uint32_t doubled_row(std::uint32_t bits)
+{
+    bits = (bits | bits << 4) & 0x0f0f;
+    bits = (bits | bits << 2) & 0x3333;
+    bits = (bits | bits << 1) & 0x5555;
+    return bits * 3;
+}
 
 // A doubled glyph partly outside: its four 8x8 quarters, each drawn as a
 // single-size cell, which clips it pixel by pixel.
@@ -181,9 +177,10 @@ void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, s
 {
     // The left and the right half, every row twice.
     std::uint8_t halves[2][16];
-    for (int j = 0; j < 16; ++j) {
-        halves[0][j] = doubled_nibbles.at[rows[j / 2] >> 4];
-        halves[1][j] = doubled_nibbles.at[rows[j / 2] & 0x0f];
+    for (int j = 0; j < 8; ++j) {
+        const std::uint32_t doubled = doubled_row(rows[j]);
+        halves[0][2 * j] = halves[0][2 * j + 1] = static_cast<std::uint8_t>(doubled >> 8);
+        halves[1][2 * j] = halves[1][2 * j + 1] = static_cast<std::uint8_t>(doubled);
     }
     for (int k = 0; k < 4; ++k) {
         const int right = k & 1, lower = (k & 2) * 4;
