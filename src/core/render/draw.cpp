@@ -52,22 +52,24 @@ namespace {
     return static_cast<std::uint16_t>(x) <= frame_width - size && static_cast<std::uint16_t>(y) <= frame_height - size;
 }
 
-// Eight bytes as one word. A freestanding build makes std::memcpy a call;
-// the builtin becomes plain loads and stores.
-inline void copy8(void* to, const void* from)
+// Bytes as one word. A freestanding build makes std::memcpy a call; the
+// builtin becomes plain loads and stores.
+inline void copy_bytes(void* to, const void* from, std::size_t size)
 {
 #if defined(__GNUC__)
-    __builtin_memcpy(to, from, 8);
+    __builtin_memcpy(to, from, size);
 #else
-    std::memcpy(to, from, 8);
+    std::memcpy(to, from, size);
 #endif
 }
 
+// Two words of four rows, not one of eight, which 32-bit code copies
+// through the stack first.
 inline bool has_set_bit(const std::uint8_t* rows)
 {
     std::uint32_t upper, lower;
-    __builtin_memcpy(&upper, rows, 4);
-    __builtin_memcpy(&lower, rows + 4, 4);
+    copy_bytes(&upper, rows, 4);
+    copy_bytes(&lower, rows + 4, 4);
     return (upper | lower) != 0;
 }
 
@@ -113,8 +115,8 @@ template <typename ink_type>
 [[gnu::always_inline]] inline void store_bits(std::uintptr_t cell, const std::uint8_t* rows, ink_type ink)
 {
     std::uint32_t bits, rest, bit;
-    __builtin_memcpy(&bits, rows, 4);
-    __builtin_memcpy(&rest, rows + 4, 4);
+    copy_bytes(&bits, rows, 4);
+    copy_bytes(&rest, rows + 4, 4);
     static_assert(frame_width == 320, "the steps of four rows below");
     if constexpr (sizeof(ink) == 1)
         asm volatile(STORE_BITS("movb %b[ink], (%[cell],%[bit])\n\t", "1280")
@@ -148,9 +150,9 @@ void draw_shown_cell(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_
         const std::uint32_t columns = x < 0 ? 0xffu >> -x : (0xffu << (x > frame_width - 8 ? x - (frame_width - 8) : 0)) & 0xff;
         for (int half = 0; half < 8; half += 4) {
             std::uint32_t word;
-            __builtin_memcpy(&word, rows + half, 4);
+            copy_bytes(&word, rows + half, 4);
             word &= columns * 0x01010101u;
-            __builtin_memcpy(kept + half, &word, 4);
+            copy_bytes(kept + half, &word, 4);
         }
         for (int j = 0; j < -y; ++j)
             kept[j] = 0;
@@ -237,9 +239,9 @@ static_assert(double_mask(0x8) == (little_endian ? 0x000000000000ffffull : 0xfff
 inline void merge8(std::uint8_t* p, std::uint64_t mask, std::uint64_t ink)
 {
     std::uint64_t old;
-    copy8(&old, p);
+    copy_bytes(&old, p, 8);
     old = (old & ~mask) | (ink & mask);
-    copy8(p, &old);
+    copy_bytes(p, &old, 8);
 }
 
 inline std::uint64_t ink_bytes(std::uint8_t colour)
@@ -341,6 +343,8 @@ static void draw_string(std::uint8_t* buffer, const char* text, std::int32_t x, 
     const std::int16_t row = wrap16(y);
     const auto ink = static_cast<std::uint8_t>(colour);
     const std::uint8_t* font = rom_font();
+    // draw_one is inlined here, so that a glyph wholly outside the frame, as
+    // most of a scrolling line's are, costs no more than its bounds test.
     // Only the low 16 bits of the running x matter, so an unsigned counter
     // that wraps gives the same columns as a wider one, without overflow.
     auto column = static_cast<std::uint32_t>(x);
