@@ -139,9 +139,10 @@ template <typename ink_type>
     store_bits(reinterpret_cast<std::uintptr_t>(cell), rows, static_cast<std::uint16_t>(colour * 0x0101));
 }
 
-// A single-size cell not wholly outside the frame, so within 8 pixels of
-// it, where nothing wraps. A cell cut by the frame is drawn from a copy of
-// its rows that keeps only the bits inside.
+// A single-size cell within 16 pixels of the frame, where nothing wraps: a
+// glyph not wholly outside, or a quarter of a doubled one. A cell not wholly
+// inside is drawn from a copy of its rows that keeps only the bits of pixels
+// inside, none for a quarter wholly outside.
 void draw_shown_cell(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
     std::uint8_t kept[8];
@@ -154,10 +155,12 @@ void draw_shown_cell(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_
             word &= columns * 0x01010101u;
             copy_bytes(kept + half, &word, 4);
         }
+        // The rows above the frame and those below it: up to 15 for a
+        // quarter wholly outside, of which the first eight clear them all.
         for (int j = 0; j < -y; ++j)
-            kept[j] = 0;
+            kept[j & 7] = 0;
         for (int j = frame_height - y; j < 8; ++j)
-            kept[j] = 0;
+            kept[j & 7] = 0;
         rows = kept;
     }
     store_bits(reinterpret_cast<std::uintptr_t>(buffer) + y * frame_width + x, rows, colour);
@@ -174,21 +177,22 @@ inline std::uint32_t doubled_row(std::uint32_t bits)
 }
 
 // A doubled glyph partly outside: its four 8x8 quarters, each drawn as a
-// single-size cell, which clips it pixel by pixel.
+// single-size cell, which keeps only its pixels inside the frame.
 void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
     // The left and the right half, every row twice.
     std::uint8_t halves[2][16];
     for (int j = 0; j < 8; ++j) {
         const std::uint32_t doubled = doubled_row(rows[j]);
-        halves[0][2 * j] = halves[0][2 * j + 1] = static_cast<std::uint8_t>(doubled >> 8);
-        halves[1][2 * j] = halves[1][2 * j + 1] = static_cast<std::uint8_t>(doubled);
+        const auto left_rows = static_cast<std::uint16_t>((doubled >> 8) * 0x0101);
+        const auto right_rows = static_cast<std::uint16_t>((doubled & 0xff) * 0x0101);
+        copy_bytes(&halves[0][2 * j], &left_rows, 2);
+        copy_bytes(&halves[1][2 * j], &right_rows, 2);
     }
     for (int k = 0; k < 4; ++k) {
         const int right = k & 1, lower = (k & 2) * 4;
         const auto qx = static_cast<std::int16_t>(x + 8 * right), qy = static_cast<std::int16_t>(y + lower);
-        if (!wholly_outside(qx, qy, 8))
-            draw_shown_cell(buffer, halves[right] + lower, qx, qy, colour);
+        draw_shown_cell(buffer, halves[right] + lower, qx, qy, colour);
     }
 }
 
