@@ -36,7 +36,8 @@ namespace {
 // Whether the span of size pixels from first misses 0 to limit - 1: it ends
 // before 0 or starts at limit or later, one unsigned compare. A coordinate
 // of 320 or more stays outside even where x + i wraps past 32,767 to
-// -32,768, and a negative one cannot wrap.
+// -32,768, and a negative one cannot wrap. These tests, like draw_one, are
+// always inlined: at -Os GCC would make them calls for every glyph.
 [[gnu::always_inline]] inline bool misses(std::int16_t first, int size, int limit)
 {
     return static_cast<std::uint16_t>(first + size - 1) >= limit + size - 1;
