@@ -24,6 +24,7 @@ parts() {
     callgrind_annotate --threshold=100 "$out/$1.out" |
         sed -n 's/^ *\([0-9,]*\) ([ 0-9.]*%) *\(.*\)$/\1 \2/p' | sed 's/ \[[^]]*\]$//' |
         awk '{ n = $1; gsub(",", "", n); $1 = "" }
+             /PROGRAM TOTALS/ { next }
              /smear_decay|block_addends|swar::|memcpy/ { p["filter"] += n; next }
              /draw_|put_pixel|rom_font|scene_draw/ { p["text"] += n; next }
              /present_frame/ { p["copy"] += n; next }

@@ -36,8 +36,8 @@
 // band reads. The first band's lanes come from the loop of a band above the
 // frame, on that copy too.
 //
-// A pass takes 5.6 instructions a byte on the 386, against 6.2 for one row at
-// a time with the lanes' U stored byte by byte.
+// A pass takes 5.8 instructions a byte on the 386 (365,000 for the frame),
+// against 6.2 for one row at a time with each lane's U stored byte by byte.
 #pragma once
 
 #include <cstdint>
