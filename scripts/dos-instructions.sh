@@ -6,9 +6,10 @@
 # millisecond, so 70 frames a second need cycles= of 70 / 1000 times the
 # frame's count. Counted by callgrind in the module's code built as a 32-bit
 # Linux program (tests/platforms/frame_instructions.cpp), frames 0 to
-# FRAMES - 1. The bottom band's count is the module's memset, which also
-# clears the whole frame once at the start: 32 instructions a frame over
-# 2,000 frames.
+# FRAMES - 1. The filter's count includes the module's memcpy, which only it
+# calls; the bottom band's is the module's memset, which also clears the
+# whole frame and the filter's scratch space once at the start: about 130
+# instructions a frame over 2,000 frames. Anything else is counted as other.
 # Usage: scripts/dos-instructions.sh [BUILD_DIR] [FRAMES]   (build, 2000)
 set -euo pipefail
 build=${1:-build} frames=${2:-2000}
@@ -23,11 +24,13 @@ parts() {
     callgrind_annotate --threshold=100 "$out/$1.out" |
         sed -n 's/^ *\([0-9,]*\) ([ 0-9.]*%) *\(.*\)$/\1 \2/p' | sed 's/ \[[^]]*\]$//' |
         awk '{ n = $1; gsub(",", "", n); $1 = "" }
-             /smear_decay|block_addends/ { p["filter"] += n; next }
+             /PROGRAM TOTALS/ { next }
+             /smear_decay|block_addends|swar::|memcpy/ { p["filter"] += n; next }
              /draw_|put_pixel|rom_font|scene_draw/ { p["text"] += n; next }
              /present_frame/ { p["copy"] += n; next }
              /memset/ { p["band"] += n; next }
              /main|run_intro|key_waiting|scene_advance|sin\(/ { p["loop"] += n; next }
+             { p["other"] += n }
              END { for (k in p) print k, p[k] }'
 }
 
@@ -39,9 +42,9 @@ awk -v frames="$frames" '
     END {
         printf "instructions a frame, the mean of frames 0 to %d\n", frames - 1
         printf "%-22s %12s %12s\n", "", "SWAR", "serial"
-        split("filter text copy band loop", order, " ")
-        split("filter|text|copy to the display|bottom band|frame loop", label, "|")
-        for (i = 1; i <= 5; i++)
+        split("filter text copy band loop other", order, " ")
+        split("filter|text|copy to the display|bottom band|frame loop|other", label, "|")
+        for (i = 1; i <= 6; i++)
             printf "%-22s %12.0f %12.0f\n", label[i], count[1, order[i]], count[2, order[i]]
         printf "%-22s %12.0f %12.0f\n", "whole frame", total[1], total[2]
         printf "%-22s %12.0f %12.0f\n", "cycles= for 70 fps", total[1] * 0.07, total[2] * 0.07

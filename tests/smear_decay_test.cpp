@@ -255,6 +255,36 @@ INSTANTIATE_TEST_SUITE_P(Starts, SmearDecayFromStart, ::testing::ValuesIn(compar
                              return name;
                          });
 
+// The SWAR form starts each band's two lower rows from guesses of the rows
+// above them: the comparisons only prove the repair where it runs, so these
+// make sure it does, and that the guesses are mostly right.
+TEST(SmearDecaySwar, WrongGuessesRepairEveryBandsLowerRows)
+{
+    constexpr int lower_rows = 2 * 66;
+    for (auto& [name, f] : comparison_starts()) {
+        std::vector<std::uint8_t> expected = f;
+        for (int n = 0; n < 10; ++n) {
+            smear_decay_plain(expected.data());
+            EXPECT_EQ(smear_decay_swar_checked(f.data(), true), lower_rows) << name << " pass " << n;
+        }
+        EXPECT_EQ(f, expected) << name;
+    }
+}
+
+TEST(SmearDecaySwar, OwnGuessesAreMostlyRight)
+{
+    for (auto& [name, f] : comparison_starts()) {
+        long repaired = 0;
+        for (int n = 0; n < 30; ++n)
+            repaired += smear_decay_swar_checked(f.data(), false);
+        // Of 30 x 132 guessed rows: 250 to 420 on most starts, 1,000 to
+        // 1,800 on the flat ones, where two neighbouring values can both be
+        // stable; a guess of no use sends nearly all of them.
+        const bool flat = name.starts_with("uniform") || name.starts_with("low-contrast");
+        EXPECT_LT(repaired, flat ? 30 * 132 / 2 : 30 * 132 / 6) << name;
+    }
+}
+
 #if defined(SMEAR_DECAY_HAS_AVX2)
 // The forms that guess and repair, with their bookkeeping exposed. Both run
 // the same lanes and chunks, so the same counts hold for both.

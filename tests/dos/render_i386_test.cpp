@@ -13,8 +13,14 @@
 #include "core/render/render.h"
 #include "core/render/smear_decay_form_table.h"
 #include "filter_starts.h"
+#include "platform/dos/heap.h"
+#include "text_by_pixels.h"
 
 namespace {
+
+// What the module's malloc hands out, as the block that the loader takes
+// from DOS: the filter's scratch space comes from it.
+std::uint8_t heap[DOS_HEAP_BYTES];
 
 const auto& forms = smear_decay_forms; // the 386's: serial and SWAR
 
@@ -59,30 +65,6 @@ int follow_the_plain_form()
     return failures;
 }
 
-// The text as its routines are defined: every set bit through put_pixel, and
-// at single size the frame's first byte too.
-void text_by_pixels(std::uint8_t* f, const char* text, std::int32_t x, std::int32_t y, bool doubled)
-{
-    constexpr std::uint8_t colour = 255;
-    for (int n = 0; text[n] != '\0'; ++n) {
-        const std::uint8_t* rows = rom_font() + static_cast<std::uint8_t>(text[n]) * 8;
-        const std::int32_t left = x + 10 * n;
-        for (int j = 0; j < 8; ++j)
-            for (int i = 0; i < 8; ++i) {
-                if (!(rows[j] & (0x80 >> i)))
-                    continue;
-                if (!doubled) {
-                    f[0] = colour;
-                    put_pixel(f, static_cast<std::int16_t>(left + i), static_cast<std::int16_t>(y + j), colour);
-                    continue;
-                }
-                for (int k = 0; k < 4; ++k)
-                    put_pixel(f, static_cast<std::int16_t>(left + 2 * i + k % 2),
-                              static_cast<std::int16_t>(y + 2 * j + k / 2), colour);
-            }
-    }
-}
-
 int draw_like_put_pixel()
 {
     const struct {
@@ -109,6 +91,7 @@ int draw_like_put_pixel()
 
 int main()
 {
+    heap_block = heap;
     const int failures = follow_the_plain_form() + draw_like_put_pixel();
     if (failures == 0)
         std::puts("the filter forms match the plain one, the text put_pixel's");

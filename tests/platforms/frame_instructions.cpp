@@ -23,7 +23,7 @@
 
 namespace {
 
-std::uint8_t heap[frame_size]; // what the loader takes from DOS
+std::uint8_t heap[DOS_HEAP_BYTES]; // what the loader takes from DOS
 std::uint8_t display[frame_size];
 long frames_wanted = 2000;
 long frames_presented = 0;

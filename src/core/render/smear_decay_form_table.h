@@ -30,9 +30,17 @@ inline void smear_decay_sse41_every_guess_wrong(std::uint8_t* buffer)
 }
 #endif
 
+// Every band's second and third rows start from a wrong byte, all but by
+// chance, and are repaired.
+inline void smear_decay_swar_every_guess_wrong(std::uint8_t* buffer)
+{
+    smear_decay_swar_checked(buffer, true);
+}
+
 inline constexpr smear_decay_form smear_decay_forms[] = {
     {"serial", smear_decay_serial, smear_decay_runs_everywhere},
     {"swar", smear_decay_swar, smear_decay_runs_everywhere},
+    {"swar_every_guess_wrong", smear_decay_swar_every_guess_wrong, smear_decay_runs_everywhere},
 #if defined(SMEAR_DECAY_HAS_AVX2)
     {"avx2", smear_decay_avx2, smear_decay_avx2_supported},
     {"avx2_every_guess_wrong", smear_decay_avx2_every_guess_wrong, smear_decay_avx2_supported},

@@ -15,9 +15,17 @@ void smear_decay_plain(std::uint8_t* buffer);
 void smear_decay_serial(std::uint8_t* buffer);
 
 // Few instructions a byte rather than a short chain: a table for the chain,
-// the right and lower neighbours summed in 16-bit lanes of 32-bit words. The
-// form of a 32-bit x86 without SIMD, in assembly there; plain C++ elsewhere.
+// three rows at a time, the right and lower neighbours summed in 16-bit lanes
+// of 32-bit words. The form of a 32-bit x86 without SIMD, in assembly there;
+// plain C++ elsewhere.
 void smear_decay_swar(std::uint8_t* buffer);
+
+// The SWAR pass with its bookkeeping exposed, in render_checks: returns how
+// many rows had to be computed again after a wrong guess (-1 where there was
+// no room for its scratch space). With wrong_guesses the top bit of every
+// guess is flipped, so that (all but where a guess was off by that bit) every
+// band's second and third rows are.
+int smear_decay_swar_checked(std::uint8_t* buffer, bool wrong_guesses);
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SMEAR_DECAY_HAS_AVX2 1

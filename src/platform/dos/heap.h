@@ -3,6 +3,6 @@
 
 #include <cstdint>
 
-// The block that malloc hands out, once: the DOS_HEAP_BYTES that the loader
-// took from DOS. Set by dos_main.
+// The block that malloc hands out: the DOS_HEAP_BYTES that the loader took
+// from DOS. Set by dos_main.
 extern std::uint8_t* heap_block;

@@ -14,10 +14,18 @@ void* memset(void* destination, int value, std::size_t size)
     return destination;
 }
 
+// Four bytes a step, then the rest a byte a step: each step of a string
+// instruction is an instruction's time, and the filter copies rows.
 void* memcpy(void* destination, const void* source, std::size_t size)
 {
     void* d = destination;
-    asm volatile("rep movsb" : "+D"(d), "+S"(source), "+c"(size) : : "memory");
+    std::size_t words = size / 4;
+    asm volatile("rep movsl\n\t"
+                 "movl %3, %%ecx\n\t"
+                 "rep movsb"
+                 : "+D"(d), "+S"(source), "+c"(words)
+                 : "r"(size % 4)
+                 : "memory");
     return destination;
 }
 
