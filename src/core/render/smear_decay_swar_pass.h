@@ -150,8 +150,9 @@ inline std::uint8_t* scratch_space()
 }
 
 // What a band sums of the lanes below it besides its loop, once the loop has
-// run (its assembly has the same steps): the R of column 319 of lane rows y + 4 to y + 6, the first byte of the
-// row below each. Lane row y + 6 has had nothing else yet.
+// run (its assembly has the same steps): the R of column 319 of lane rows
+// y + 4 to y + 6, the first byte of the row below each. Lane row y + 6 has had
+// nothing else yet.
 inline void last_column_lanes(const std::uint8_t* row_y, std::uint8_t* lanes_y)
 {
     for (int k = 4; k <= 6; ++k) {
