@@ -361,14 +361,16 @@ inline void first_lanes(std::uint8_t* buffer, std::uint8_t* table)
     band(rows, table + table_size, table, 0, 0);
 }
 
-// Row `row` computed again from column 0 with left, its true left
-// neighbour, where the band had a guess; the row above it has bytes up to
-// column changed_above that the band did not see. Stops at the first byte
-// that comes out as before past that column. The lane row below it has its
-// U sums mended with the bytes (for the band's second row, a lane row that
-// no band reads). Returns the last column it changed, -1 for none.
-SWAR_REGISTERS __attribute__((noinline)) inline int repair(std::uint8_t* row, std::uint8_t* lanes, std::uint8_t* lanes_below,
-                                 const std::uint8_t* table, int changed_above)
+// Row `row` computed again from column 0, from its true left neighbour (the
+// last byte of the row above), where the band had a guess; the row above
+// has bytes up to column changed_above that the band did not see. Stops at
+// the first byte that comes out as before past that column. The lane row
+// below it has its U sums mended with the bytes (for the band's second row,
+// a lane row that no band reads). Returns the last column it changed, -1 for
+// none.
+SWAR_REGISTERS __attribute__((noinline)) inline int repair(std::uint8_t* row, std::uint8_t* lanes,
+                                                           std::uint8_t* lanes_below, const std::uint8_t* table,
+                                                           int changed_above)
 {
     const std::uint8_t* const above = row - frame_width;
     std::uint32_t left = above[frame_width - 1];
