@@ -31,6 +31,19 @@ SCREEN = (1920, 1080)  # the output's own pixels, at every scale
 FULL_SCREEN = (0, 0) + SCREEN
 FRAME_RATE = 25_175_000 / (800 * 449)
 
+
+def steady_rate(times):
+    """Frames a second between two frames that came on time. The intro keeps
+    a running deadline and catches up after a delay, so a span that starts on
+    a late frame and ends on a prompt one counts the catching up as speed.
+    Frame i is late by its time less i periods, plus a constant; the least
+    late frame of the first third and of the last third bound the span."""
+    late = [t - i / FRAME_RATE for i, t in enumerate(times)]
+    third = len(times) // 3
+    first = min(range(third), key=late.__getitem__)
+    last = min(range(len(times) - third, len(times)), key=late.__getitem__)
+    return (last - first) / (times[last] - times[first])
+
 SWAY_CONFIG = f"""xwayland disable
 output {OUTPUT} mode {SCREEN[0]}x{SCREEN[1]} scale 1
 default_border none
@@ -298,7 +311,7 @@ class Wayland(unittest.TestCase):
                 if renderer == "software":
                     # The first second is start-up; the last 0.3 s before hiding, the quarter second's wait.
                     shown = [t for t in times[:hidden + 1] if times[0] + 1 <= t <= times[hidden] - 0.3]
-                    rate = (len(shown) - 1) / (shown[-1] - shown[0])
+                    rate = steady_rate(shown)
                     # Slower builds (sanitizers, unoptimised) may not keep up on a loaded machine.
                     check(0.75 * FRAME_RATE / self.slowness <= rate <= 1.02 * FRAME_RATE, f"{rate:.2f} frames a second")
                     text += f", {rate:.2f} frames a second before"
