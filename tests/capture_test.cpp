@@ -403,14 +403,20 @@ TEST(CaptureCommandLine, ALongCaptureSaysItsSizeAndKeepsItsCountMoving)
     EXPECT_EQ(result.signal, SIGINT);
     const std::string said = "intro-capture: 10000000 frames make about 1920 GB; Ctrl-C stops it\n";
     ASSERT_TRUE(result.terminal.starts_with(said)) << result.terminal.substr(0, 200);
-    std::set<std::string> counts;
+    // How far a fast machine gets in three seconds varies; what must hold is
+    // that some percentage was drawn with more than one count.
+    std::map<std::string, std::set<std::string>> counts_at;
     for (std::size_t start = said.size(), next; start < result.terminal.size(); start = next) {
         next = std::min(result.terminal.find('\r', start + 1), result.terminal.size());
         const std::string line = result.terminal.substr(start, next - start);
-        EXPECT_NE(line.find("  0% "), std::string::npos) << line;
-        counts.insert(line);
+        const std::size_t percent_sign = line.find("% ");
+        ASSERT_NE(percent_sign, std::string::npos) << line;
+        counts_at[line.substr(0, percent_sign)].insert(line.substr(percent_sign));
     }
-    EXPECT_GE(counts.size(), 2u) << "a count drawn once and left for three seconds";
+    std::size_t most_counts = 0;
+    for (const auto& [bar, counts] : counts_at)
+        most_counts = std::max(most_counts, counts.size());
+    EXPECT_GE(most_counts, 2u) << "no count redrawn while its percentage stood still";
 }
 
 // --- what each format holds ---------------------------------------------------
