@@ -336,6 +336,13 @@ run_settings_session run_with_run_settings()
         s.error = "the intro did not show in DOSBox's window; see " + (folder / "dosbox.log").string();
         return s;
     }
+    // On a loaded machine the first shot can come while DOSBox still shows the
+    // picture unstretched, between bars. It gets a few seconds to fill the
+    // window; whether it did is the test's to say, from the last shot.
+    const auto fills_window = [&] {
+        return intro_shows() && std::ranges::all_of(rows_near_the_edges(s), [&](int y) { return row_lit(s, y); });
+    };
+    wait_until(fills_window, 5s);
     send_key(x.display, window, "space");
     if (!child_ends_within(dosbox, 60s)) {
         s.error = "DOSBox did not end after the key (its window " + std::to_string(s.width) + "x" +
@@ -353,6 +360,11 @@ bool row_lit(const run_settings_session& s, int y)
 {
     const auto row = s.shot.begin() + static_cast<std::ptrdiff_t>(y) * s.width;
     return std::any_of(row, row + s.width, [](std::uint8_t v) { return v != 0; });
+}
+
+std::array<int, 2> rows_near_the_edges(const run_settings_session& s)
+{
+    return {5, s.height - 10};
 }
 
 const run_settings_session& session_with_run_settings()

@@ -3,6 +3,7 @@
 // the two sessions that the DOSBox tests share, each run once.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -98,3 +99,7 @@ const run_settings_session& session_with_run_settings();
 
 // Whether row y of the session's screenshot holds a pixel that is not black.
 bool row_lit(const run_settings_session& s, int y);
+
+// Rows near the top and the bottom of the window, where bars would be if the
+// picture were not stretched to 4:3.
+std::array<int, 2> rows_near_the_edges(const run_settings_session& s);

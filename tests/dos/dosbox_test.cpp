@@ -227,7 +227,7 @@ TEST(DosboxRunSettings, PictureFillsA640x480Window)
     EXPECT_EQ(s.height, 480);
     // Near the top and the bottom, where bars would be if the picture were
     // not stretched to 4:3: the rows there churn like all the others.
-    for (const int y : {5, s.height - 10})
+    for (const int y : rows_near_the_edges(s))
         EXPECT_TRUE(row_lit(s, y)) << "window row " << y;
 }
 
