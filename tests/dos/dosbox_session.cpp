@@ -336,9 +336,9 @@ run_settings_session run_with_run_settings()
         s.error = "the intro did not show in DOSBox's window; see " + (folder / "dosbox.log").string();
         return s;
     }
-    // On a loaded machine the first shot can come while DOSBox still shows the
-    // picture unstretched, between bars. It gets a few seconds to fill the
-    // window; whether it did is the test's to say, from the last shot.
+    // On a loaded machine a shot can catch the window half painted: its middle
+    // row lit and its top one not yet. The picture gets a few seconds to reach
+    // both edges; whether it did is the test's to say, from the last shot.
     const auto fills_window = [&] {
         return intro_shows() && std::ranges::all_of(rows_near_the_edges(s), [&](int y) { return row_lit(s, y); });
     };
