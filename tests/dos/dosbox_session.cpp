@@ -337,12 +337,22 @@ run_settings_session run_with_run_settings()
         return s;
     }
     // On a loaded machine a shot can catch the window half painted: its middle
-    // row lit and its top one not yet. The picture gets a few seconds to reach
-    // both edges; whether it did is the test's to say, from the last shot.
-    const auto fills_window = [&] {
-        return intro_shows() && std::ranges::all_of(rows_near_the_edges(s), [&](int y) { return row_lit(s, y); });
+    // row lit and its top one not yet. The picture gets a few seconds more
+    // shots to reach both edges; whether it did is the test's to say, from the
+    // last shot that showed the intro.
+    const auto reaches_the_edges = [&] {
+        return std::ranges::all_of(rows_near_the_edges(s), [&](int y) { return row_lit(s, y); });
     };
-    wait_until(fills_window, 5s);
+    wait_until(
+        [&] {
+            if (reaches_the_edges())
+                return true;
+            const run_settings_session shown = s;
+            if (!intro_shows())
+                s = shown;
+            return false;
+        },
+        5s);
     send_key(x.display, window, "space");
     if (!child_ends_within(dosbox, 60s)) {
         s.error = "DOSBox did not end after the key (its window " + std::to_string(s.width) + "x" +

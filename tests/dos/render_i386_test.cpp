@@ -22,7 +22,7 @@ namespace {
 // from DOS: the filter's scratch space comes from it.
 std::uint8_t heap[DOS_HEAP_BYTES];
 
-const auto& forms = smear_decay_forms; // the 386's: serial and SWAR
+const auto& forms = smear_decay_forms; // the 386's: serial, SWAR, and SWAR with every guess wrong
 
 constexpr int guard = 4096;
 

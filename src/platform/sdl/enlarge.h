@@ -37,7 +37,7 @@ struct enlargement {
     // weight of the output column between them. Empty elsewhere.
     std::vector<std::uint16_t> chunk_first;
     std::vector<std::uint32_t> chunk_picks;
-    bool wide_chunks;
+    bool wide_chunks = false;
     // With pairs, the weight of the blend of source pixels s and s + 1 as
     // 16-bit lanes at 4s, four times (0 where no column blends them).
     std::vector<std::uint16_t> pair_weights;
