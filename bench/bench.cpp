@@ -152,7 +152,7 @@ void table_filter(benchmark::State& state, const smear_decay_form& form)
     }
 #if defined(SMEAR_DECAY_HAS_AVX2)
     if (form.pass == smear_decay_avx2 || form.pass == smear_decay_sse41) {
-        const auto checked = form.pass == smear_decay_avx2 ? smear_decay_avx2_checked : smear_decay_sse41_checked;
+        const auto checked = form.pass == smear_decay_avx2 ? smear_decay_avx2_repairs : smear_decay_sse41_repairs;
         frame f = warm_buffer();
         long repaired = 0;
         const int sample = 200;

@@ -20,7 +20,7 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sdl"))
 from intro_harness import Failure, check  # noqa: E402
 
 # Windows ends a program that Ctrl-C stops with STATUS_CONTROL_C_EXIT,

@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sdl"))
 import intro_harness  # noqa: E402
 from intro_harness import BLACK, IntroTestCase, check, close_helper, content_box, run, screenshot, settled_picture, stop  # noqa: E402
 

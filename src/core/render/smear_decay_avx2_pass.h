@@ -31,7 +31,7 @@
 // right and lower ones from the transposed old rows below.
 //
 // The pass itself, for the two files that instantiate it: smear_decay_avx2.cpp
-// (the program's) and smear_decay_avx2_checked.cpp (the tests').
+// (the program's) and smear_decay_avx2_repairs.cpp (the tests').
 #pragma once
 
 #include <immintrin.h>

@@ -21,12 +21,12 @@ inline bool smear_decay_runs_everywhere()
 // Every chunk enters its columns from a wrong byte, so every one is repaired.
 inline void smear_decay_avx2_every_guess_wrong(std::uint8_t* buffer)
 {
-    smear_decay_avx2_checked(buffer, true);
+    smear_decay_avx2_repairs(buffer, true);
 }
 
 inline void smear_decay_sse41_every_guess_wrong(std::uint8_t* buffer)
 {
-    smear_decay_sse41_checked(buffer, true);
+    smear_decay_sse41_repairs(buffer, true);
 }
 #endif
 
@@ -34,7 +34,7 @@ inline void smear_decay_sse41_every_guess_wrong(std::uint8_t* buffer)
 // chance, and are repaired.
 inline void smear_decay_swar_every_guess_wrong(std::uint8_t* buffer)
 {
-    smear_decay_swar_checked(buffer, true);
+    smear_decay_swar_repairs(buffer, true);
 }
 
 inline constexpr smear_decay_form smear_decay_forms[] = {

@@ -25,7 +25,7 @@ void smear_decay_swar(std::uint8_t* buffer);
 // no room for its scratch space). With wrong_guesses the top bit of every
 // guess is flipped, so that (all but where a guess was off by that bit) every
 // band's second and third rows are.
-int smear_decay_swar_checked(std::uint8_t* buffer, bool wrong_guesses);
+int smear_decay_swar_repairs(std::uint8_t* buffer, bool wrong_guesses);
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SMEAR_DECAY_HAS_AVX2 1
@@ -41,7 +41,7 @@ void smear_decay_avx2(std::uint8_t* buffer);
 // that only the tests and benchmarks link: returns how many chunks had to
 // be repaired. With wrong_guesses every chunk enters its own columns from a
 // wrong value, so every one goes through the check and the repair.
-int smear_decay_avx2_checked(std::uint8_t* buffer, bool wrong_guesses);
+int smear_decay_avx2_repairs(std::uint8_t* buffer, bool wrong_guesses);
 #endif
 
 // The AVX2 form's method in 128-bit SSE4.1 instructions, two of them for each
@@ -57,8 +57,8 @@ bool smear_decay_sse41_supported();
 
 void smear_decay_sse41(std::uint8_t* buffer);
 
-// As smear_decay_avx2_checked().
-int smear_decay_sse41_checked(std::uint8_t* buffer, bool wrong_guesses);
+// As smear_decay_avx2_repairs().
+int smear_decay_sse41_repairs(std::uint8_t* buffer, bool wrong_guesses);
 #endif
 
 #if defined(__wasm__)

@@ -16,7 +16,7 @@
 // by constants only, so none of it lands in memory.
 //
 // The pass itself, for the two files that use it: smear_decay_sse41.cpp (the
-// program's, and the browser's SIMD module) and smear_decay_sse41_checked.cpp
+// program's, and the browser's SIMD module) and smear_decay_sse41_repairs.cpp
 // (the tests').
 #pragma once
 

@@ -1,5 +1,5 @@
 // The SWAR pass, for smear_decay_swar.cpp (the program's form) and
-// smear_decay_swar_checked.cpp (the tests' form, which can hand it wrong
+// smear_decay_swar_repairs.cpp (the tests' form, which can hand it wrong
 // guesses). Written for a 32-bit x86 without SIMD, the DOS build's 386, where
 // what a byte costs is the number of instructions it takes: on the 386 most
 // of them take about as long, and an emulator with a fixed number of cycles

@@ -1,6 +1,6 @@
 // A window that another program owns, a screensaver's, drawn into as SDL's
 // foreign window. SDL takes its size once; these make it follow. One
-// definition per system: foreign_window.cpp (X11, or nothing where there is
+// definition per system: foreign_window_x11.cpp (X11, or nothing where there is
 // none), foreign_window_windows.cpp.
 #pragma once
 

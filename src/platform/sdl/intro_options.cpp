@@ -59,12 +59,12 @@ bool parse_window_id(std::string_view text, std::uint64_t& id) { return parse_nu
 // The options as read so far, and which of those that exclude each other were given.
 struct reading {
     intro_options options;
-    bool window, window_id, root, display;
+    bool seen_window, seen_window_id, seen_root, seen_display;
 };
 
 std::string read_window(reading& r, std::string_view, std::string_view value)
 {
-    r.window = true;
+    r.seen_window = true;
     r.options.window_width = 0;
     r.options.window_height = 0;
     if (value.empty())
@@ -99,7 +99,7 @@ std::string read_window_id(reading& r, std::string_view, std::string_view value)
 {
     if (!parse_window_id(value, r.options.foreign_id))
         return "--window-id takes a window id, such as 0x1c00007 or 29360135, not " + quoted(value);
-    r.window_id = true;
+    r.seen_window_id = true;
     return {};
 }
 
@@ -107,7 +107,7 @@ std::string read_root(reading& r, std::string_view, std::string_view)
 {
     if (!intro_x11_screensavers)
         return std::string(intro_no_root_window);
-    r.root = true;
+    r.seen_root = true;
     return {};
 }
 
@@ -118,24 +118,24 @@ std::string read_display(reading& r, std::string_view, std::string_view value)
         return "--display takes a screen number from 0 to " + std::to_string(intro_max_display) + ", not " +
                quoted(value);
     r.options.display = static_cast<int>(number);
-    r.display = true;
+    r.seen_display = true;
     return {};
 }
 
-struct drawing_name {
+struct renderer_name {
     std::string_view name;
-    intro_drawing drawing;
+    intro_renderer renderer;
 };
 
-constexpr drawing_name drawings[] = {
-    {"auto", intro_drawing::automatic}, {"software", intro_drawing::software}, {"gpu", intro_drawing::gpu}};
+constexpr renderer_name renderers[] = {
+    {"auto", intro_renderer::automatic}, {"software", intro_renderer::software}, {"gpu", intro_renderer::gpu}};
 
 std::string read_renderer(reading& r, std::string_view, std::string_view value)
 {
-    const drawing_name* drawing = find_named(drawings, value);
-    if (drawing == nullptr)
+    const renderer_name* named = find_named(renderers, value);
+    if (named == nullptr)
         return "unknown renderer " + quoted(value) + ": auto, software or gpu";
-    r.options.drawing = drawing->drawing;
+    r.options.renderer = named->renderer;
     return {};
 }
 
@@ -176,13 +176,13 @@ intro_parse_result parse_intro_options(int argc, const char* const* argv, const 
     intro_parse_result result;
     intro_options& options = result.options = r.options;
 
-    if (r.window && (r.window_id || r.root))
-        return failure(std::string("--window and ") + (r.window_id ? "--window-id" : "-root") + " cannot go together");
-    if (r.window_id && r.root)
+    if (r.seen_window && (r.seen_window_id || r.seen_root))
+        return failure(std::string("--window and ") + (r.seen_window_id ? "--window-id" : "-root") + " cannot go together");
+    if (r.seen_window_id && r.seen_root)
         return failure("--window-id and -root cannot go together");
-    if (r.window) {
+    if (r.seen_window) {
         options.place = intro_place::window;
-    } else if (r.window_id) {
+    } else if (r.seen_window_id) {
         options.place = intro_place::foreign_window;
     } else if (intro_x11_screensavers && screensaver_window != nullptr && screensaver_window[0] != '\0') {
         // The screensaver's window, with -root as well: XScreenSaver names the
@@ -190,11 +190,11 @@ intro_parse_result parse_intro_options(int argc, const char* const* argv, const 
         if (!parse_window_id(screensaver_window, options.foreign_id))
             return failure("XSCREENSAVER_WINDOW is no window id: " + quoted(screensaver_window));
         options.place = intro_place::foreign_window;
-    } else if (r.root) {
+    } else if (r.seen_root) {
         options.place = intro_place::foreign_window;
         options.foreign_id = 0;
     }
-    if (options.place == intro_place::foreign_window && r.display)
+    if (options.place == intro_place::foreign_window && r.seen_display)
         return failure("--display cannot go with a window of another program");
     return result;
 }

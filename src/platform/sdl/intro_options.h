@@ -13,7 +13,7 @@ enum class intro_place {
     foreign_window, // a window that another program owns, a screensaver's
 };
 
-enum class intro_drawing { automatic, software, gpu };
+enum class intro_renderer { automatic, software, gpu };
 
 // intro.scr, the Windows screen saver, run full-screen (/s) or as the
 // preview in the settings' window (/p); intro itself is neither.
@@ -28,7 +28,7 @@ struct intro_options : standard_options {
     int window_height = 0;
     int display = 0;                // SDL's index of the screen
     std::uint64_t foreign_id = 0;   // the foreign window; 0 for the root window
-    intro_drawing drawing = intro_drawing::automatic;
+    intro_renderer renderer = intro_renderer::automatic;
     intro_saver saver = intro_saver::none;
 };
 

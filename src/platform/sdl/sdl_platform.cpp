@@ -52,7 +52,7 @@ struct sdl_window {
     std::uint64_t ticks_per_second;
     frame_deadline deadline;
     int frames_paced;
-    bool character_waiting;
+    bool run_ends;
     saver_input saver; // as intro.scr /s
 };
 
@@ -240,10 +240,10 @@ void open_window()
         check_display_exists();
 
     // Where nothing is seen, OpenGL would only be loaded to no end.
-    const bool try_gpu = settings.drawing == intro_drawing::gpu ||
-                         (settings.drawing == intro_drawing::automatic && !draws_nowhere(SDL_GetCurrentVideoDriver()));
+    const bool try_gpu = settings.renderer == intro_renderer::gpu ||
+                         (settings.renderer == intro_renderer::automatic && !draws_nowhere(SDL_GetCurrentVideoDriver()));
     video.window = try_gpu ? make_window(true) : nullptr;
-    if (video.window == nullptr && settings.drawing == intro_drawing::gpu)
+    if (video.window == nullptr && settings.renderer == intro_renderer::gpu)
         fail_to_start("cannot open a window for the GPU");
     if (video.window == nullptr)
         video.window = make_window(false);
@@ -251,8 +251,8 @@ void open_window()
         fail_to_start("cannot open a window");
 
     std::string why;
-    if (try_gpu && !open_gpu_picture(video.gpu, video.window, settings.drawing == intro_drawing::gpu, why) &&
-        settings.drawing == intro_drawing::gpu)
+    if (try_gpu && !open_gpu_picture(video.gpu, video.window, settings.renderer == intro_renderer::gpu, why) &&
+        settings.renderer == intro_renderer::gpu)
         fail("cannot draw with the GPU", why.c_str());
     const bool on_wayland = watch_wayland_frames(video.frames, video.window);
     if (video.gpu.renderer == nullptr && on_wayland && !open_wayland_picture(video.wayland, video.frames))
@@ -318,21 +318,21 @@ void handle_event(const SDL_Event& event)
     // by a signal: keys are its own.
     const bool keys_count = settings.place != intro_place::foreign_window;
     if (settings.saver == intro_saver::full_screen && saver_input_ends(video.saver, event))
-        video.character_waiting = true;
+        video.run_ends = true;
     switch (event.type) {
     case SDL_QUIT: // the last window closed, or SIGINT or SIGTERM
-        video.character_waiting = true;
+        video.run_ends = true;
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            video.character_waiting = true;
+            video.run_ends = true;
         else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             video.software.stale = true;
         break;
     case SDL_KEYDOWN:
         if (keys_count && event.key.repeat == 0 &&
             key_gives_character(event.key.keysym.scancode, event.key.keysym.sym))
-            video.character_waiting = true;
+            video.run_ends = true;
         break;
     case SDL_RENDER_DEVICE_RESET:
         forget_gpu_textures(video.gpu);
@@ -373,23 +373,23 @@ bool key_waiting()
     // Events after the one that ends the run stay queued.
     SDL_Event event;
     if (hung_up != 0)
-        video.character_waiting = true;
+        video.run_ends = true;
     // The settings' window closes its preview by destroying the window.
     if (settings.place == intro_place::foreign_window && !foreign_window_remains(video.window)) {
         if (settings.saver != intro_saver::preview)
             fail("lost the window", "another program destroyed it");
-        video.character_waiting = true;
+        video.run_ends = true;
     }
-    while (!video.character_waiting && SDL_PollEvent(&event) != 0)
+    while (!video.run_ends && SDL_PollEvent(&event) != 0)
         handle_event(event);
-    return video.character_waiting;
+    return video.run_ends;
 }
 
 void read_key()
 {
     SDL_Event event;
-    while (!video.character_waiting && SDL_WaitEvent(&event) != 0)
+    while (!video.run_ends && SDL_WaitEvent(&event) != 0)
         handle_event(event);
-    video.character_waiting = false;
+    video.run_ends = false;
     hung_up = 0;
 }

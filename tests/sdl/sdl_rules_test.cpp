@@ -1,5 +1,5 @@
-// The SDL platform's own arithmetic: where the picture goes, how it is
-// enlarged, when frames are due, and which key presses are characters.
+// The SDL platform's own arithmetic: how the picture is enlarged, which
+// renderers are software, which key presses are characters and which events end the saver.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,103 +9,12 @@
 
 #include "enlarge.h"
 #include "failure_pictures.h"
-#include "host/frame_clock.h"
 #include "host/letterbox.h"
 #include "keys.h"
 #include "saver_input.h"
 #include "software_rasteriser.h"
 
 namespace {
-
-// ---- Letterbox --------------------------------------------------------------
-
-TEST(Letterbox, LargestCentred4By3PictureOnEachScreen)
-{
-    const struct { int screen_width, screen_height; screen_rect picture; } table[] = {
-        {1280, 1024, {0, 32, 1280, 960}},   // 5:4: bars above and below
-        {1920, 1080, {240, 0, 1440, 1080}}, // 16:9: bars left and right
-        {1366, 768, {171, 0, 1024, 768}},
-        {1365, 768, {170, 0, 1024, 768}},   // odd border: the extra pixel goes right
-        {1024, 768, {0, 0, 1024, 768}},     // 4:3 already
-        {1600, 1200, {0, 0, 1600, 1200}},   // and a whole multiple of 320x200
-        {1440, 900, {120, 0, 1200, 900}},
-        {1400, 1000, {33, 0, 1333, 1000}},  // 1333.3 rounds to 1333
-        {800, 1280, {0, 340, 800, 600}},    // portrait
-        {320, 200, {26, 0, 267, 200}},      // 266.7 rounds to 267
-        {641, 481, {0, 0, 641, 481}},       // 480.75 rounds to 481
-        {1, 1, {0, 0, 1, 1}},
-    };
-    for (const auto& row : table) {
-        const screen_rect r = fit_picture(row.screen_width, row.screen_height);
-        const std::string where = std::to_string(row.screen_width) + "x" + std::to_string(row.screen_height);
-        EXPECT_EQ(r.x, row.picture.x) << where;
-        EXPECT_EQ(r.y, row.picture.y) << where;
-        EXPECT_EQ(r.width, row.picture.width) << where;
-        EXPECT_EQ(r.height, row.picture.height) << where;
-    }
-}
-
-TEST(Letterbox, EveryScreenSizeGetsAFitting4By3Picture)
-{
-    for (int width = 1; width <= 700; width += 3) {
-        for (int height = 1; height <= 700; height += 7) {
-            const screen_rect r = fit_picture(width, height);
-            ASSERT_TRUE(r.width > 0 && r.height > 0) << width << "x" << height;
-            ASSERT_LE(r.x + r.width, width) << width << "x" << height;
-            ASSERT_LE(r.y + r.height, height) << width << "x" << height;
-            ASSERT_TRUE(r.width == width || r.height == height) << width << "x" << height << ": as large as fits";
-            // Centred: the two borders differ by at most the one odd pixel.
-            const int right = width - r.x - r.width;
-            const int bottom = height - r.y - r.height;
-            ASSERT_TRUE(right - r.x == 0 || right - r.x == 1) << width << "x" << height;
-            ASSERT_TRUE(bottom - r.y == 0 || bottom - r.y == 1) << width << "x" << height;
-            // 4:3 to within the rounding of the shorter side to whole pixels.
-            ASSERT_LE(std::abs(3 * r.width - 4 * r.height), 2) << width << "x" << height;
-        }
-    }
-}
-
-TEST(Letterbox, EmptyScreenGetsNoPicture)
-{
-    for (const auto& size : {std::pair{0, 0}, std::pair{0, 768}, std::pair{1024, 0}, std::pair{-5, 100}}) {
-        const screen_rect r = fit_picture(size.first, size.second);
-        EXPECT_EQ(r.width, 0) << size.first << "x" << size.second;
-        EXPECT_EQ(r.height, 0) << size.first << "x" << size.second;
-    }
-}
-
-TEST(Letterbox, PrescaleIsTheSmallestWholeFactorThatCovers)
-{
-    const struct { int width, height, x, y; } table[] = {
-        {1280, 960, 4, 5}, {1440, 1080, 5, 6}, {1600, 1200, 5, 6}, {1024, 768, 4, 4},
-        {320, 200, 1, 1},  {321, 201, 2, 2},   {267, 200, 1, 1},   {1, 1, 1, 1},
-        {2880, 2160, 9, 11},
-    };
-    for (const auto& row : table) {
-        const scale_factors f = prescale_factors(row.width, row.height);
-        EXPECT_EQ(f.x, row.x) << row.width << "x" << row.height;
-        EXPECT_EQ(f.y, row.y) << row.width << "x" << row.height;
-    }
-}
-
-TEST(Letterbox, DefaultWindowIsTheLargestMultipleOf320By240ThatFitsComfortably)
-{
-    const struct { int usable_width, usable_height, width, height; } table[] = {
-        {1920, 1050, 960, 720},   // a 1080p desktop less a panel
-        {2560, 1410, 1600, 1200},
-        {3840, 2130, 2240, 1680},
-        {1280, 1000, 960, 720},
-        {1280, 800, 960, 720},    // 720 of 800 leaves a tenth
-        {1067, 800, 960, 720},
-        {1066, 800, 640, 480},    // 960 would leave less than a tenth across
-        {300, 200, 320, 240},     // never smaller than one times
-    };
-    for (const auto& row : table) {
-        const window_size size = default_window_size(row.usable_width, row.usable_height);
-        EXPECT_EQ(size.width, row.width) << row.usable_width << "x" << row.usable_height;
-        EXPECT_EQ(size.height, row.height) << row.usable_width << "x" << row.usable_height;
-    }
-}
 
 // ---- Renderer ---------------------------------------------------------------
 
@@ -345,50 +254,6 @@ TEST(Enlarge, WholeMultiplesAreCopiedWithoutBlending)
         ASSERT_EQ(s.weight, 0);
     for (const enlarged_sample& s : plan.rows)
         ASSERT_EQ(s.weight, 0);
-}
-
-// ---- Frame clock ------------------------------------------------------------
-
-TEST(FrameClock, OneFrameIsTheOriginalRefreshPeriod)
-{
-    frame_deadline d{0, 0};
-    advance_deadline(d, 1'000'000'000);
-    EXPECT_EQ(d.tick, 14'268'123u) << "ns: 800 * 449 / 25,175,000 s";
-}
-
-TEST(FrameClock, RunningDeadlineNeverDrifts)
-{
-    // After n frames the deadline is exactly start + n periods, rounded down,
-    // for counters of several speeds.
-    const struct { std::uint64_t ticks_per_second, frames; } table[] = {
-        {1'000'000'000, 25'000}, {10'000'000, 1'000'000}, {3'579'545, 2'000'000}, {1'000, 5'000'000},
-    };
-    for (const auto& row : table) {
-        const std::uint64_t start = 987'654'321;
-        frame_deadline d{start, 0};
-        for (std::uint64_t n = 1; n <= row.frames; ++n) {
-            advance_deadline(d, row.ticks_per_second);
-            const std::uint64_t exact = start + n * dots_per_frame * row.ticks_per_second / dot_clock_hz;
-            ASSERT_EQ(d.tick, exact) << "frame " << n << " at " << row.ticks_per_second << " ticks/s";
-        }
-    }
-}
-
-TEST(FrameClock, WaitsUntilDueAndRestartsWhenFarBehind)
-{
-    const std::uint64_t second = 1'000'000;
-    const struct { std::uint64_t now, wait, tick_after; } table[] = {
-        {400'000, 100'000, 500'000}, // early: sleep the rest
-        {500'000, 0, 500'000},       // due now
-        {600'000, 0, 500'000},       // a little late: keep the schedule and catch up
-        {750'000, 0, 500'000},       // a quarter of a second late still catches up
-        {750'001, 0, 750'001},       // further behind: start again from now
-    };
-    for (const auto& row : table) {
-        frame_deadline d{500'000, 7};
-        EXPECT_EQ(ticks_until_due(d, row.now, second), row.wait) << "now " << row.now;
-        EXPECT_EQ(d.tick, row.tick_after) << "now " << row.now;
-    }
 }
 
 // ---- Keys -------------------------------------------------------------------

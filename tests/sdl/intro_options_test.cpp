@@ -22,7 +22,7 @@ struct good_row {
     intro_place place;
     int width, height, display;
     std::uint64_t foreign_id;
-    intro_drawing drawing;
+    intro_renderer renderer;
 };
 
 template <std::size_t count>
@@ -39,7 +39,7 @@ void check_good(const good_row (&table)[count])
         EXPECT_EQ(result.options.window_height, row.height) << label;
         EXPECT_EQ(result.options.display, row.display) << label;
         EXPECT_EQ(result.options.foreign_id, row.foreign_id) << label;
-        EXPECT_EQ(result.options.drawing, row.drawing) << label;
+        EXPECT_EQ(result.options.renderer, row.renderer) << label;
         EXPECT_EQ(result.options.saver, intro_saver::none) << label;
         EXPECT_FALSE(result.options.help || result.options.version) << label;
     }
@@ -66,18 +66,18 @@ void check_bad(const bad_row (&table)[count])
 TEST(IntroOptions, EachOptionIsReadAndTheRestKeepTheirDefaults)
 {
     const good_row table[] = {
-        {{}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--window=800x600"}, nullptr, intro_place::window, 800, 600, 0, 0, intro_drawing::automatic},
-        {{"--window=1x16384", "--display", "1"}, nullptr, intro_place::window, 1, 16384, 1, 0, intro_drawing::automatic},
-        {{"--window=800x600", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--display=99"}, nullptr, intro_place::full_screen, 0, 0, 99, 0, intro_drawing::automatic},
-        {{"--window-id", "29360135"}, nullptr, intro_place::foreign_window, 0, 0, 0, 29360135, intro_drawing::automatic},
-        {{"--window-id=0x1C00007"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0x1c00007, intro_drawing::automatic},
-        {{"-window-id", "0xffffffff"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0xffffffff, intro_drawing::automatic},
-        {{"--renderer", "software"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_drawing::software},
-        {{"--renderer=gpu", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_drawing::gpu},
-        {{"--renderer=gpu", "--renderer", "auto"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
+        {{}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_renderer::automatic},
+        {{"--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_renderer::automatic},
+        {{"--window=800x600"}, nullptr, intro_place::window, 800, 600, 0, 0, intro_renderer::automatic},
+        {{"--window=1x16384", "--display", "1"}, nullptr, intro_place::window, 1, 16384, 1, 0, intro_renderer::automatic},
+        {{"--window=800x600", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_renderer::automatic},
+        {{"--display=99"}, nullptr, intro_place::full_screen, 0, 0, 99, 0, intro_renderer::automatic},
+        {{"--window-id", "29360135"}, nullptr, intro_place::foreign_window, 0, 0, 0, 29360135, intro_renderer::automatic},
+        {{"--window-id=0x1C00007"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0x1c00007, intro_renderer::automatic},
+        {{"-window-id", "0xffffffff"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0xffffffff, intro_renderer::automatic},
+        {{"--renderer", "software"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_renderer::software},
+        {{"--renderer=gpu", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_renderer::gpu},
+        {{"--renderer=gpu", "--renderer", "auto"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_renderer::automatic},
     };
     check_good(table);
 }
@@ -89,13 +89,13 @@ TEST(IntroOptions, X11ScreensaversWindowsAreRead)
     if (!intro_x11_screensavers)
         GTEST_SKIP() << "no X11 screensavers on this system";
     const good_row table[] = {
-        {{"-root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"-root"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 0x2a00003, intro_drawing::automatic},
-        {{}, "44040195", intro_place::foreign_window, 0, 0, 0, 44040195, intro_drawing::automatic},
-        {{}, "", intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, intro_drawing::automatic},
-        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
+        {{"-root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, intro_renderer::automatic},
+        {{"--root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, intro_renderer::automatic},
+        {{"-root"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 0x2a00003, intro_renderer::automatic},
+        {{}, "44040195", intro_place::foreign_window, 0, 0, 0, 44040195, intro_renderer::automatic},
+        {{}, "", intro_place::full_screen, 0, 0, 0, 0, intro_renderer::automatic},
+        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, intro_renderer::automatic},
+        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, intro_renderer::automatic},
     };
     check_good(table);
     const bad_row mistakes[] = {
@@ -116,9 +116,9 @@ TEST(IntroOptions, WindowsHasNoX11Screensavers)
     if (intro_x11_screensavers)
         GTEST_SKIP() << "X11 screensavers on this system";
     const good_row table[] = {
-        {{}, "44040195", intro_place::full_screen, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, intro_drawing::automatic},
-        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, intro_drawing::automatic},
+        {{}, "44040195", intro_place::full_screen, 0, 0, 0, 0, intro_renderer::automatic},
+        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, intro_renderer::automatic},
+        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, intro_renderer::automatic},
     };
     check_good(table);
     const std::string no_root = "-root is for X11 screensavers, on Linux only; on Windows the screen saver is intro.scr";

@@ -6,7 +6,7 @@
 
 #include "smear_decay_sse41_pass.h"
 
-int smear_decay_sse41_checked(std::uint8_t* buffer, bool wrong_guesses)
+int smear_decay_sse41_repairs(std::uint8_t* buffer, bool wrong_guesses)
 {
     lane_rows rows{};
     return checked(buffer, rows, wrong_guesses);

@@ -265,7 +265,7 @@ TEST(SmearDecaySwar, WrongGuessesRepairEveryBandsLowerRows)
         std::vector<std::uint8_t> expected = f;
         for (int n = 0; n < 10; ++n) {
             smear_decay_plain(expected.data());
-            EXPECT_EQ(smear_decay_swar_checked(f.data(), true), lower_rows) << name << " pass " << n;
+            EXPECT_EQ(smear_decay_swar_repairs(f.data(), true), lower_rows) << name << " pass " << n;
         }
         EXPECT_EQ(f, expected) << name;
     }
@@ -276,7 +276,7 @@ TEST(SmearDecaySwar, OwnGuessesAreMostlyRight)
     for (auto& [name, f] : comparison_starts()) {
         long repaired = 0;
         for (int n = 0; n < 30; ++n)
-            repaired += smear_decay_swar_checked(f.data(), false);
+            repaired += smear_decay_swar_repairs(f.data(), false);
         // Of 30 x 132 guessed rows: 250 to 420 on most starts, 1,000 to
         // 1,800 on the flat ones, where two neighbouring values can both be
         // stable; a guess of no use sends nearly all of them.
@@ -300,8 +300,8 @@ void PrintTo(const guessing_form& form, std::ostream* out)
 }
 
 const guessing_form guessing_forms[] = {
-    {"avx2", smear_decay_avx2_checked, smear_decay_avx2_supported},
-    {"sse41", smear_decay_sse41_checked, smear_decay_sse41_supported},
+    {"avx2", smear_decay_avx2_repairs, smear_decay_avx2_supported},
+    {"sse41", smear_decay_sse41_repairs, smear_decay_sse41_supported},
 };
 
 class SmearDecayGuesses : public ::testing::TestWithParam<guessing_form> {

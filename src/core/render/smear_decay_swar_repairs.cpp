@@ -3,7 +3,7 @@
 #include "core/render/smear_decay_forms.h"
 #include "core/render/smear_decay_swar_pass.h"
 
-int smear_decay_swar_checked(std::uint8_t* buffer, bool wrong_guesses)
+int smear_decay_swar_repairs(std::uint8_t* buffer, bool wrong_guesses)
 {
     // The top bit of every guess flipped: wrong wherever it was right.
     return swar::pass(buffer, wrong_guesses ? 0x80 : 0);

@@ -6,7 +6,7 @@
 
 #include "smear_decay_avx2_pass.h"
 
-int smear_decay_avx2_checked(std::uint8_t* buffer, bool wrong_guesses)
+int smear_decay_avx2_repairs(std::uint8_t* buffer, bool wrong_guesses)
 {
     return wrong_guesses ? pass<true>(buffer) : pass<false>(buffer);
 }
