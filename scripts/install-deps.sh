@@ -19,7 +19,7 @@ for group in "$@"; do
     build) packages+=(libgtest-dev libgmock-dev python3 nasm g++-multilib imagemagick) ;;
     # The programs under Xvfb and Wayland, on OpenGL's llvmpipe for the GPU
     # path, under memcheck, and INTRO.COM in DOSBox.
-    test) packages+=(xvfb xdotool imagemagick python3 libglx-mesa0 libgl1-mesa-dri valgrind dosbox
+    test) packages+=(clang-format xvfb xdotool imagemagick python3 libglx-mesa0 libgl1-mesa-dri valgrind dosbox
                    sway grim wtype ffmpeg) ;; # Wayland: a headless compositor, screenshots, keys; video
     dosbox) packages+=(dosbox) ;; # make dos-run
     bench) packages+=(libbenchmark-dev) ;;
