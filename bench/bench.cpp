@@ -126,7 +126,8 @@ void per_pixel_scene(std::uint8_t* buffer)
     }();
     const double t = 100.0 * std::sin(phase);
     per_pixel_text(buffer, "Tarvem Olisk", 10, static_cast<std::int32_t>(160.0 + t), false);
-    per_pixel_text(buffer, "Velna, te quiero aunque no te lo creas...", static_cast<std::int32_t>(phase * 30.0 - 200.0), 100, true);
+    per_pixel_text(buffer, "Velna, te quiero aunque no te lo creas...", static_cast<std::int32_t>(phase * 30.0 - 200.0),
+                   100, true);
     per_pixel_text(buffer, "V e n d i m a r  o s  p l e n k e t", static_cast<std::int32_t>(phase * -30.0), 10, true);
     per_pixel_text(buffer, "ek & dolpa", 120, static_cast<std::int32_t>(160.0 - t), false);
 }
@@ -249,7 +250,8 @@ void rgb24_conversion(benchmark::State& state)
 
 // The frame loop's work for one frame, all but present_frame: the scene, the
 // filter, the bottom band and the conversion a true-colour display needs.
-template <void (*draw)(std::uint8_t*), void (*pass)(std::uint8_t*), void (*convert)(const std::uint8_t*, const std::uint32_t*, std::uint32_t*)>
+template <void (*draw)(std::uint8_t*), void (*pass)(std::uint8_t*),
+          void (*convert)(const std::uint8_t*, const std::uint32_t*, std::uint32_t*)>
 void whole_frame(benchmark::State& state)
 {
     frame f = warm_buffer();
@@ -300,7 +302,8 @@ public:
         }
         const auto fast = cpu_ns.find("frame/fast"), slow = cpu_ns.find("frame/plain_filter_naive_conversion");
         if (fast != cpu_ns.end() && slow != cpu_ns.end())
-            std::printf("\nframe/fast takes %.2f of frame/plain_filter_naive_conversion.\n", fast->second / slow->second);
+            std::printf("\nframe/fast takes %.2f of frame/plain_filter_naive_conversion.\n",
+                        fast->second / slow->second);
     }
 
 private:

@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static constexpr const char* routines[] = {"put_pixel", "draw_glyph", "draw_glyph_double", "draw_text", "draw_text_double"};
+    static constexpr const char* routines[] = {"put_pixel", "draw_glyph", "draw_glyph_double", "draw_text",
+                                               "draw_text_double"};
     fuzz_input in{data, size};
     static guarded_frame guarded;
     std::uint8_t* buffer = guard_frame(guarded);

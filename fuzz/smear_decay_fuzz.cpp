@@ -42,9 +42,7 @@ void describe_start(fuzz_input& in, std::uint8_t* start)
             count = 64000 - at;
         std::uint8_t* out = start + at;
         switch (kind) {
-        case 0:
-            std::memset(out, in.byte(), count);
-            break;
+        case 0: std::memset(out, in.byte(), count); break;
         case 1: {
             const std::size_t length = 1 + in.byte() % 32u;
             for (std::size_t i = 0; i < length; ++i) {

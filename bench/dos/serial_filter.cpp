@@ -4,7 +4,4 @@
 #include "core/render/render.h"
 #include "core/render/smear_decay_forms.h"
 
-void smear_decay(std::uint8_t* buffer)
-{
-    smear_decay_serial(buffer);
-}
+void smear_decay(std::uint8_t* buffer) { smear_decay_serial(buffer); }

@@ -21,4 +21,4 @@ void load_palette(const std::uint8_t* levels); // 768 bytes: red, green, blue pe
 void present_frame(const std::uint8_t* frame); // 64,000 palette indices
 bool key_waiting();
 void read_key();
-const std::uint8_t* rom_font();                // 8 bytes per character code, codes 0 to 255
+const std::uint8_t* rom_font(); // 8 bytes per character code, codes 0 to 255

@@ -75,7 +75,4 @@ std::string help_text(std::string_view usage, std::string_view body, std::size_t
     return text;
 }
 
-std::string version_text(std::string_view program)
-{
-    return std::string(program) + " " INTRO_VERSION "\n";
-}
+std::string version_text(std::string_view program) { return std::string(program) + " " INTRO_VERSION "\n"; }

@@ -91,8 +91,8 @@ bool read_standard_option(std::string_view name, standard_options& standard);
 // into standard: "" when every argument is good, else the message for the
 // first that is not.
 template <typename Options, std::size_t count>
-std::string read_options(int argc, const char* const* argv, const option_rule<Options> (&rules)[count], Options& options,
-                         standard_options& standard)
+std::string read_options(int argc, const char* const* argv, const option_rule<Options> (&rules)[count],
+                         Options& options, standard_options& standard)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i] == nullptr ? std::string_view() : std::string_view(argv[i]);

@@ -4,10 +4,7 @@
 
 namespace {
 
-int divide_rounding_up(int numerator, int denominator)
-{
-    return (numerator + denominator - 1) / denominator;
-}
+int divide_rounding_up(int numerator, int denominator) { return (numerator + denominator - 1) / denominator; }
 
 } // namespace
 

@@ -16,15 +16,9 @@ static void palette_to_words(const std::uint8_t* levels, std::uint32_t* table, i
     }
 }
 
-void palette_to_argb(const std::uint8_t* levels, std::uint32_t* table)
-{
-    palette_to_words(levels, table, 16, 0);
-}
+void palette_to_argb(const std::uint8_t* levels, std::uint32_t* table) { palette_to_words(levels, table, 16, 0); }
 
-void palette_to_rgba(const std::uint8_t* levels, std::uint32_t* table)
-{
-    palette_to_words(levels, table, 0, 16);
-}
+void palette_to_rgba(const std::uint8_t* levels, std::uint32_t* table) { palette_to_words(levels, table, 0, 16); }
 
 // Two pixels per 64-bit store. The table lookups are the floor: with half the
 // stores the load ports are left to them. Written out four pairs a round, as
@@ -70,7 +64,8 @@ void frame_to_rgb24(const std::uint8_t* frame, const std::uint8_t* table, std::u
 {
     std::uint64_t entry[256];
     for (int i = 0; i < 256; ++i)
-        entry[i] = std::uint64_t{table[3 * i]} | std::uint64_t{table[3 * i + 1]} << 8 | std::uint64_t{table[3 * i + 2]} << 16;
+        entry[i] =
+            std::uint64_t{table[3 * i]} | std::uint64_t{table[3 * i + 1]} << 8 | std::uint64_t{table[3 * i + 2]} << 16;
     for (int i = 0; i < frame_size; i += 8) {
         const std::uint8_t* f = frame + i;
         const std::uint64_t e0 = entry[f[0]], e1 = entry[f[1]], e2 = entry[f[2]], e3 = entry[f[3]];

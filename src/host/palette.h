@@ -5,10 +5,7 @@
 #include <cstdint>
 
 // Rounds to the nearest of 0 to 255: 63 gives 255, 31 gives 125.
-constexpr std::uint8_t level_to_8bit(std::uint8_t level)
-{
-    return static_cast<std::uint8_t>((level * 255 + 31) / 63);
-}
+constexpr std::uint8_t level_to_8bit(std::uint8_t level) { return static_cast<std::uint8_t>((level * 255 + 31) / 63); }
 
 // 256 entries of 0xFFRRGGBB from 768 levels (red, green, blue per entry):
 // SDL's ARGB8888.

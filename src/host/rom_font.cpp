@@ -902,7 +902,4 @@ constexpr auto font_table = [] {
 
 } // namespace
 
-const std::uint8_t* rom_font()
-{
-    return font_table.data();
-}
+const std::uint8_t* rom_font() { return font_table.data(); }

@@ -70,12 +70,14 @@ std::vector<std::uint8_t> ramp_rgb()
     frame shrunk(64000);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
-            shrunk[static_cast<std::size_t>(y * 320 + x)] = pixels[static_cast<std::size_t>(y * down * width + x * across)];
+            shrunk[static_cast<std::size_t>(y * 320 + x)] =
+                pixels[static_cast<std::size_t>(y * down * width + x * across)];
     for (int y = 0; y < 200 * down; ++y)
         for (int x = 0; x < width; ++x)
-            if (pixels[static_cast<std::size_t>(y * width + x)] != shrunk[static_cast<std::size_t>(y / down * 320 + x / across)])
-                return ::testing::AssertionFailure() << name << ": pixel (" << x << ", " << y
-                                                     << ") differs from the rest of its block";
+            if (pixels[static_cast<std::size_t>(y * width + x)] !=
+                shrunk[static_cast<std::size_t>(y / down * 320 + x / across)])
+                return ::testing::AssertionFailure()
+                       << name << ": pixel (" << x << ", " << y << ") differs from the rest of its block";
     return frames_equal(expected, shrunk, name);
 }
 
@@ -132,10 +134,11 @@ mode_t expected_file_mode()
 std::map<std::string, std::string> probe(const fs::path& file)
 {
     const child_result result =
-        run_child("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
-                              "stream=codec_name,pix_fmt,width,height,r_frame_rate,avg_frame_rate,nb_read_frames,color_space,"
-                              "color_range,color_primaries,color_transfer",
-                              "-of", "default=noprint_wrappers=1", file.string()},
+        run_child("ffprobe",
+                  {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                   "stream=codec_name,pix_fmt,width,height,r_frame_rate,avg_frame_rate,nb_read_frames,color_space,"
+                   "color_range,color_primaries,color_transfer",
+                   "-of", "default=noprint_wrappers=1", file.string()},
                   file.parent_path());
     EXPECT_EQ(result.status, 0) << "ffprobe " << file << ": " << result.err;
     std::map<std::string, std::string> values;
@@ -271,7 +274,9 @@ TEST(CaptureCommandLine, EachBadInputGetsItsMessageAndAUsageLineAndWritesNothing
         {{"--frames", "1.5"}, "--frames takes a whole number from 1 to 10000000, not '1.5'", 2},
         {{"--frames", "0x10"}, "--frames takes a whole number from 1 to 10000000, not '0x10'", 2},
         {{"--frames="}, "--frames takes a whole number from 1 to 10000000, not ''", 2},
-        {{"--frames", "99999999999999999999"}, "--frames takes a whole number from 1 to 10000000, not '99999999999999999999'", 2},
+        {{"--frames", "99999999999999999999"},
+         "--frames takes a whole number from 1 to 10000000, not '99999999999999999999'",
+         2},
         {{"--skip", "-1"}, "--skip takes a whole number from 0 to 10000000, not '-1'", 2},
         {{"--skip", "10000001"}, "--skip takes a whole number from 0 to 10000000, not '10000001'", 2},
         {{"--format", "jpeg"}, "unknown format 'jpeg': gif, png, raw, y4m, mp4, webm or mkv", 2},
@@ -283,10 +288,22 @@ TEST(CaptureCommandLine, EachBadInputGetsItsMessageAndAUsageLineAndWritesNothing
         {{"--scale", "Aspect"}, "unknown scale 'Aspect': 1, 2, 3, 4 or aspect", 2},
         {{"-o", ""}, "option '-o' needs a path, not an empty one", 2},
         {{"--ffmpeg", ""}, "option '--ffmpeg' needs a program, not an empty name", 2},
-        {{"-o", "clip.avi"}, "cannot tell the format from the name 'clip.avi': give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv", 2},
-        {{"-o", "shot.png"}, "cannot tell the format from the name 'shot.png': give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv", 2},
-        {{"-o", "clip.rgb", "--frames", "3"}, "cannot tell the format from the name 'clip.rgb': give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv", 2},
-        {{"-o", "a.\x1b"}, "cannot tell the format from the name 'a.\\x1b': give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv", 2},
+        {{"-o", "clip.avi"},
+         "cannot tell the format from the name 'clip.avi': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
+         "or .mkv",
+         2},
+        {{"-o", "shot.png"},
+         "cannot tell the format from the name 'shot.png': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
+         "or .mkv",
+         2},
+        {{"-o", "clip.rgb", "--frames", "3"},
+         "cannot tell the format from the name 'clip.rgb': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
+         "or .mkv",
+         2},
+        {{"-o", "a.\x1b"},
+         "cannot tell the format from the name 'a.\\x1b': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
+         "or .mkv",
+         2},
         {{"--format", "png", "-o", "-"}, "png writes one file per frame and cannot go to standard output", 2},
         {{"--help=yes"}, "option '--help' takes no value", 2},
         {{"--help", "--bogus"}, "unknown option '--bogus'", 2},
@@ -310,9 +327,9 @@ TEST(CaptureCommandLine, HelpPrintsTheUsageAndEveryOption)
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out.substr(0, usage.size() + 1), usage + "\n");
-        for (const char* word : {"--frames N", "--skip N", "--format gif", "--format png", "--format raw", "--format y4m",
-                                 "--format mp4", "--format webm", "--format mkv", "--scale K", "--scale aspect",
-                                 "--ffmpeg PATH", "-o PATH", "70.086", "125875/1796"})
+        for (const char* word : {"--frames N", "--skip N", "--format gif", "--format png", "--format raw",
+                                 "--format y4m", "--format mp4", "--format webm", "--format mkv", "--scale K",
+                                 "--scale aspect", "--ffmpeg PATH", "-o PATH", "70.086", "125875/1796"})
             EXPECT_NE(result.out.find(word), std::string::npos) << option << " tells of " << word;
         EXPECT_TRUE(names_in(directory.path).empty());
     }
@@ -384,7 +401,8 @@ TEST(CaptureCommandLine, ShowsAProgressBarOnlyWhenStandardErrorIsATerminalAndNev
         EXPECT_LT(widest, static_cast<std::size_t>(row.width)) << label;
     }
 
-    const child_result on_pipe = capture({"--format", "raw", "--frames", "30", "--skip", "10", "-o", "b.rgb"}, directory.path);
+    const child_result on_pipe =
+        capture({"--format", "raw", "--frames", "30", "--skip", "10", "-o", "b.rgb"}, directory.path);
     EXPECT_EQ(on_pipe.status, 0);
     EXPECT_EQ(on_pipe.err, "");
     EXPECT_EQ(file_contents(directory.path / "a.rgb"), file_contents(directory.path / "b.rgb"));
@@ -457,13 +475,15 @@ TEST(CaptureGif, KeepsEverySecondFrameExactlyInTheRampsColoursAndLoops)
         }
         EXPECT_FALSE(image.has_local_palette);
         EXPECT_EQ(image.disposal, DISPOSE_DO_NOT) << "each image is drawn over the ones before";
-        ASSERT_TRUE(scaled_rgb_equals(expected[2 * k], shown_pictures[k].data(), 1, 1, "gif-image-" + std::to_string(k)));
+        ASSERT_TRUE(
+            scaled_rgb_equals(expected[2 * k], shown_pictures[k].data(), 1, 1, "gif-image-" + std::to_string(k)));
 
         EXPECT_TRUE(image.delay == 2 || image.delay == 3) << "image " << k << ": delay " << image.delay;
         shown += image.delay;
         const double original_end = static_cast<double>(std::min<std::size_t>(2 * k + 2, frames)) * 100 / 70.086;
         if (k + 1 < gif.images.size()) {
-            EXPECT_LE(std::abs(shown - original_end), 0.5) << "image " << k << " ends when the original shows frame " << 2 * k + 2;
+            EXPECT_LE(std::abs(shown - original_end), 0.5)
+                << "image " << k << " ends when the original shows frame " << 2 * k + 2;
         }
     }
 
@@ -513,7 +533,8 @@ TEST(CaptureGif, WritesWhatChangedOverTheImageBeforeFarSmallerThanWholeFramesSho
     }
     const auto size = fs::file_size(directory.path / "clip.gif");
     const auto whole_size = fs::file_size(directory.path / "whole.gif");
-    EXPECT_LT(static_cast<double>(size), 0.62 * static_cast<double>(whole_size)) << size << " bytes against " << whole_size;
+    EXPECT_LT(static_cast<double>(size), 0.62 * static_cast<double>(whole_size))
+        << size << " bytes against " << whole_size;
 }
 
 TEST(CaptureGif, DelaysKeepToTheOriginalClockAndNeverDropUnderTwoHundredths)
@@ -541,9 +562,9 @@ TEST(CapturePng, WritesOneIndexedPngPerFrameWithThePaletteAndTheFiveToSixAspect)
     const int frames = 5, skip = 3;
     scratch_directory directory;
     fs::create_directory(directory.path / "shots");
-    const child_result result =
-        capture({"--format", "png", "--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", "shots/shot"},
-                directory.path);
+    const child_result result = capture(
+        {"--format", "png", "--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", "shots/shot"},
+        directory.path);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(names_in(directory.path), std::vector<std::string>{"shots"});
@@ -565,7 +586,8 @@ TEST(CapturePng, WritesOneIndexedPngPerFrameWithThePaletteAndTheFiveToSixAspect)
         EXPECT_EQ(png.phys_x, 6u);
         EXPECT_EQ(png.phys_y, 5u);
         EXPECT_EQ(png.phys_unit, 0) << "no unit: an aspect only";
-        ASSERT_TRUE(scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, 1, 1, "png-" + std::to_string(n)));
+        ASSERT_TRUE(
+            scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, 1, 1, "png-" + std::to_string(n)));
     }
 }
 
@@ -596,7 +618,8 @@ TEST(CapturePng, FramesAreNamedAfterThePrefixOrFrameInAFolderThatEndsIt)
         EXPECT_EQ(names_in(directory.path / "shots"), row.in_shots) << row.path;
         EXPECT_EQ(file_contents(directory.path / "shot"), "an earlier file\n") << row.path;
         if (std::string_view(row.path).starts_with("new")) {
-            EXPECT_EQ(names_in(directory.path / "new"), (std::vector<std::string>{"frame-00000.png", "frame-00001.png"}))
+            EXPECT_EQ(names_in(directory.path / "new"),
+                      (std::vector<std::string>{"frame-00000.png", "frame-00001.png"}))
                 << row.path;
         }
     }
@@ -608,8 +631,8 @@ TEST(CapturePng, FrameNumbersHaveFiveDigitsOrAsManyAsTheLastNeeds)
         std::int64_t written, total;
         const char* name;
     } table[] = {
-        {0, 1, "p-00000.png"},         {42, 700, "p-00042.png"},          {99'999, 100'000, "p-99999.png"},
-        {0, 100'001, "p-000000.png"},  {100'000, 100'001, "p-100000.png"}, {0, 10'000'000, "p-0000000.png"},
+        {0, 1, "p-00000.png"},        {42, 700, "p-00042.png"},           {99'999, 100'000, "p-99999.png"},
+        {0, 100'001, "p-000000.png"}, {100'000, 100'001, "p-100000.png"}, {0, 10'000'000, "p-0000000.png"},
     };
     for (const auto& row : table)
         EXPECT_EQ(png_frame_name("p", row.written, row.total), row.name) << row.written << " of " << row.total;
@@ -618,8 +641,8 @@ TEST(CapturePng, FrameNumbersHaveFiveDigitsOrAsManyAsTheLastNeeds)
 TEST(CaptureRaw, WritesPackedRgbFramesToStandardOutputOrAFile)
 {
     const int frames = 6, skip = 2;
-    const std::vector<std::string> arguments = {"--format", "raw", "--frames", std::to_string(frames), "--skip",
-                                                std::to_string(skip)};
+    const std::vector<std::string> arguments = {
+        "--format", "raw", "--frames", std::to_string(frames), "--skip", std::to_string(skip)};
     scratch_directory directory;
     const child_result to_stdout = capture(arguments, directory.path);
     ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
@@ -630,7 +653,8 @@ TEST(CaptureRaw, WritesPackedRgbFramesToStandardOutputOrAFile)
     const std::vector<frame> expected = reference_frames(skip, frames);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(to_stdout.out.data());
     for (int n = 0; n < frames; ++n)
-        ASSERT_TRUE(scaled_rgb_equals(expected[static_cast<std::size_t>(n)], bytes + n * 192000, 1, 1, "raw-" + std::to_string(n)));
+        ASSERT_TRUE(scaled_rgb_equals(expected[static_cast<std::size_t>(n)], bytes + n * 192000, 1, 1,
+                                      "raw-" + std::to_string(n)));
 
     std::vector<std::string> to_file_arguments = arguments;
     to_file_arguments.insert(to_file_arguments.end(), {"-o", "clip.rgb"});
@@ -692,8 +716,8 @@ TEST(CaptureY4m, TheConversionIsBt709LimitedRangeAndEveryRampColourComesBackWith
         std::uint8_t rgb[3];
         int y, cb, cr;
     } known[] = {
-        {{0, 0, 0}, 16, 128, 128},       {{255, 255, 255}, 235, 128, 128}, {{255, 0, 0}, 63, 102, 240},
-        {{0, 255, 0}, 173, 42, 26},      {{0, 0, 255}, 32, 240, 118},      {{0, 255, 255}, 188, 154, 16},
+        {{0, 0, 0}, 16, 128, 128},  {{255, 255, 255}, 235, 128, 128}, {{255, 0, 0}, 63, 102, 240},
+        {{0, 255, 0}, 173, 42, 26}, {{0, 0, 255}, 32, 240, 118},      {{0, 255, 255}, 188, 154, 16},
     };
     for (const auto& k : known) {
         std::vector<std::uint8_t> table(768, 0);
@@ -731,7 +755,8 @@ TEST(CaptureY4m, WritesTheExactRateAndFramesThatConvertBackToTheRampColours)
     };
     for (const auto& row : table) {
         const std::string label = ::testing::PrintToString(row.scale);
-        std::vector<std::string> arguments = {"--format", "y4m", "--frames", std::to_string(frames), "--skip", std::to_string(skip)};
+        std::vector<std::string> arguments = {"--format",          "y4m", "--frames", std::to_string(frames), "--skip",
+                                              std::to_string(skip)};
         arguments.insert(arguments.end(), row.scale.begin(), row.scale.end());
         scratch_directory directory;
         const child_result result = capture(arguments, directory.path);
@@ -750,9 +775,12 @@ TEST(CaptureY4m, WritesTheExactRateAndFramesThatConvertBackToTheRampColours)
                 for (int px = 0; px < width; ++px) {
                     const std::size_t at = static_cast<std::size_t>(py * width + px);
                     const std::array<int, 3> rgb = bt709_to_rgb(y[at], y[plane + at], y[2 * plane + at]);
-                    const std::uint8_t index = expected[static_cast<std::size_t>(n)][static_cast<std::size_t>(py / row.down * 320 + px / row.across)];
+                    const std::uint8_t index =
+                        expected[static_cast<std::size_t>(n)]
+                                [static_cast<std::size_t>(py / row.down * 320 + px / row.across)];
                     for (int c = 0; c < 3; ++c) {
-                        const int off = std::abs(rgb[static_cast<std::size_t>(c)] - ramp[3u * index + static_cast<unsigned>(c)]);
+                        const int off =
+                            std::abs(rgb[static_cast<std::size_t>(c)] - ramp[3u * index + static_cast<unsigned>(c)]);
                         if (off > worst) {
                             worst = off;
                             wx = px;
@@ -760,13 +788,15 @@ TEST(CaptureY4m, WritesTheExactRateAndFramesThatConvertBackToTheRampColours)
                         }
                     }
                 }
-            EXPECT_LE(worst, 1) << label << ", frame " << n << ": pixel (" << wx << ", " << wy << ") is " << worst << " levels off";
+            EXPECT_LE(worst, 1) << label << ", frame " << n << ": pixel (" << wx << ", " << wy << ") is " << worst
+                                << " levels off";
         }
         if (row.scale.empty()) {
-            const child_result to_file = capture({"--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", "clip.y4m"},
-                                                 directory.path);
+            const child_result to_file = capture(
+                {"--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", "clip.y4m"}, directory.path);
             ASSERT_EQ(to_file.status, 0) << to_file.err;
-            EXPECT_TRUE(file_contents(directory.path / "clip.y4m") == result.out) << "-o clip.y4m writes the same stream";
+            EXPECT_TRUE(file_contents(directory.path / "clip.y4m") == result.out)
+                << "-o clip.y4m writes the same stream";
             std::map<std::string, std::string> probed = probe(directory.path / "clip.y4m");
             EXPECT_EQ(probed["r_frame_rate"], "125875/1796") << "ffmpeg reads the exact rate";
             EXPECT_EQ(probed["pix_fmt"], "yuv444p");
@@ -813,7 +843,8 @@ TEST(CaptureVideo, EachFormatHasItsCodecPixelFormatSizeFramesAndRate)
             EXPECT_EQ(probed["r_frame_rate"], "125875/1796") << row.name;
             EXPECT_EQ(probed["avg_frame_rate"], "125875/1796") << row.name;
         } else {
-            EXPECT_NEAR(rate_of(probed["r_frame_rate"]), 125875.0 / 1796, 0.01) << row.name << ": " << probed["r_frame_rate"];
+            EXPECT_NEAR(rate_of(probed["r_frame_rate"]), 125875.0 / 1796, 0.01)
+                << row.name << ": " << probed["r_frame_rate"];
         }
         if (row.codec == std::string("h264")) {
             EXPECT_EQ(mp4_boxes(file_contents(directory.path / row.name)).substr(0, 8), "ftypmoov")
@@ -863,12 +894,13 @@ TEST(CaptureVideo, TheBrowsersFormatsComeBackCloseToTheFramesInTheRightColours)
     const std::vector<std::uint8_t> ramp = ramp_rgb();
     for (const char* name : {"clip.mp4", "clip.webm"}) {
         scratch_directory directory;
-        const child_result result = capture({"--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", name},
-                                            directory.path);
+        const child_result result =
+            capture({"--frames", std::to_string(frames), "--skip", std::to_string(skip), "-o", name}, directory.path);
         ASSERT_EQ(result.status, 0) << name << ": " << result.err;
         // Decoded as the tags say, carefully, to the enlarged frames' size.
         const std::string decoded =
-            decode_rgb(directory.path / name, {"-vf", "scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int"});
+            decode_rgb(directory.path / name,
+                       {"-vf", "scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int"});
         const std::size_t frame_bytes = 1600u * 1200u * 3u;
         ASSERT_EQ(decoded.size(), frames * frame_bytes) << name;
         double squares = 0, difference[3] = {0, 0, 0};
@@ -877,8 +909,9 @@ TEST(CaptureVideo, TheBrowsersFormatsComeBackCloseToTheFramesInTheRightColours)
                 const std::size_t x = p % 1600, y = p / 1600;
                 const std::uint8_t index = expected[n][y / 6 * 320 + x / 5];
                 for (std::size_t c = 0; c < 3; ++c) {
-                    const double d = static_cast<double>(static_cast<std::uint8_t>(decoded[n * frame_bytes + 3 * p + c])) -
-                                     static_cast<double>(ramp[3u * index + c]);
+                    const double d =
+                        static_cast<double>(static_cast<std::uint8_t>(decoded[n * frame_bytes + 3 * p + c])) -
+                        static_cast<double>(ramp[3u * index + c]);
                     squares += d * d;
                     difference[c] += d;
                 }
@@ -898,7 +931,8 @@ TEST(CaptureVideo, GoesToStandardOutputAndPipesAsAStream)
 {
     for (const char* format : {"mp4", "mkv"}) {
         scratch_directory directory;
-        const child_result result = capture({"--format", format, "--frames", "4", "--scale", "1", "-o", "-"}, directory.path);
+        const child_result result =
+            capture({"--format", format, "--frames", "4", "--scale", "1", "-o", "-"}, directory.path);
         ASSERT_EQ(result.status, 0) << format << ": " << result.err;
         EXPECT_TRUE(names_in(directory.path).empty()) << format;
         write_file(directory.path / "received", result.out);
@@ -935,7 +969,8 @@ TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
         std::string error;
         const std::vector<std::vector<std::uint8_t>> shown = coalesced_gif(gif, error);
         ASSERT_EQ(shown.size(), 1u) << label << ": " << error;
-        EXPECT_TRUE(scaled_rgb_equals(expected[0], shown[0].data(), s.across, s.down, "gif-scale-" + std::string(s.scale)));
+        EXPECT_TRUE(
+            scaled_rgb_equals(expected[0], shown[0].data(), s.across, s.down, "gif-scale-" + std::string(s.scale)));
 
         arguments = common;
         arguments.insert(arguments.end(), {"--format", "png", "-o", "shot"});
@@ -960,7 +995,8 @@ TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
         const std::size_t frame_bytes = static_cast<std::size_t>(192000 * s.across * s.down);
         ASSERT_EQ(result.out.size(), 2 * frame_bytes) << label;
         for (std::size_t n = 0; n < 2; ++n)
-            EXPECT_TRUE(scaled_rgb_equals(expected[n], reinterpret_cast<const std::uint8_t*>(result.out.data()) + n * frame_bytes,
+            EXPECT_TRUE(scaled_rgb_equals(expected[n],
+                                          reinterpret_cast<const std::uint8_t*>(result.out.data()) + n * frame_bytes,
                                           s.across, s.down, "raw-scale-" + std::string(s.scale)));
     }
 }
@@ -973,12 +1009,9 @@ TEST(CaptureOutput, AFileThatIsReplacedKeepsItsPermissionBitsAndANewOneGetsTheUs
         const char* name; // the file written
         int mode;         // of the earlier file; -1: none
     } table[] = {
-        {"gif", "clip.gif", "clip.gif", 0640},
-        {"gif", "clip.gif", "clip.gif", 0755},
-        {"raw", "clip.rgb", "clip.rgb", 0600},
-        {"png", "shot", "shot-00000.png", 0444},
-        {"gif", "clip.gif", "clip.gif", -1},
-        {"png", "shot", "shot-00000.png", -1},
+        {"gif", "clip.gif", "clip.gif", 0640}, {"gif", "clip.gif", "clip.gif", 0755},
+        {"raw", "clip.rgb", "clip.rgb", 0600}, {"png", "shot", "shot-00000.png", 0444},
+        {"gif", "clip.gif", "clip.gif", -1},   {"png", "shot", "shot-00000.png", -1},
     };
     for (const auto& row : table) {
         const std::string label = std::string(row.name) + " over mode " + std::to_string(row.mode);
@@ -1114,7 +1147,8 @@ TEST(CaptureFailure, APngThatCannotBeWrittenStopsTheSequenceThere)
     const child_result result = capture({"--format", "png", "--frames", "4", "-o", "shot"}, directory.path);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "intro-capture: cannot write shot-00002.png: Is a directory\n");
-    EXPECT_EQ(names_in(directory.path), (std::vector<std::string>{"shot-00000.png", "shot-00001.png", "shot-00002.png"}))
+    EXPECT_EQ(names_in(directory.path),
+              (std::vector<std::string>{"shot-00000.png", "shot-00001.png", "shot-00002.png"}))
         << "the frames before it complete, no temporary file, nothing after it";
     EXPECT_TRUE(read_png(directory.path / "shot-00001.png").ok);
 }
@@ -1164,7 +1198,8 @@ TEST(CaptureFailure, AnInterruptedCaptureLeavesTheEarlierFileAndATemporaryOneOnl
         EXPECT_TRUE(under_way) << label;
         EXPECT_EQ(result.signal, row.signal_number) << label << ": ended by the signal, status " << result.status;
         // Nothing but the size that so long a capture says first.
-        EXPECT_TRUE(result.err.starts_with("intro-capture: 10000000 frames make about ")) << label << ": " << result.err;
+        EXPECT_TRUE(result.err.starts_with("intro-capture: 10000000 frames make about "))
+            << label << ": " << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << label << ": " << result.err;
         EXPECT_EQ(file_contents(directory.path / row.name), "an earlier capture\n") << label;
         // Only SIGKILL cannot be caught: what it leaves says what it is.

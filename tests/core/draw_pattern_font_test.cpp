@@ -36,13 +36,15 @@ void expect_glyph_as_model(std::uint8_t code, int x, int y, bool doubled)
         draw_glyph(guarded.data() + guard, code, sx, sy, 200);
     for (int i = 0; i < guard; ++i) {
         ASSERT_EQ(guarded[i], 0x5c) << "before the frame, code " << int{code} << " at (" << x << ", " << y << ")";
-        ASSERT_EQ(guarded[guard + 64000 + i], 0x5c) << "after the frame, code " << int{code} << " at (" << x << ", " << y << ")";
+        ASSERT_EQ(guarded[guard + 64000 + i], 0x5c)
+            << "after the frame, code " << int{code} << " at (" << x << ", " << y << ")";
     }
     const frame f(guarded.begin() + guard, guarded.begin() + guard + 64000);
     frame expected = busy_frame();
     model_text(expected, std::string(1, static_cast<char>(code)), x, y, 200, doubled);
-    EXPECT_TRUE(frames_equal(expected, f, std::string(doubled ? "pattern-double" : "pattern-single") + "-code-" +
-                                              std::to_string(code) + "-at-" + std::to_string(x) + "-" + std::to_string(y)));
+    EXPECT_TRUE(frames_equal(expected, f,
+                             std::string(doubled ? "pattern-double" : "pattern-single") + "-code-" +
+                                 std::to_string(code) + "-at-" + std::to_string(x) + "-" + std::to_string(y)));
 }
 
 TEST(PatternFont, ReachesTheRightColumnAndTheBottomRow)
@@ -87,17 +89,24 @@ TEST(DrawGlyphPattern, MatchesTheModelEitherSideOfTheCellBounds)
 
 TEST(DrawTextPattern, StringsAcrossTheFrameMatchTheModel)
 {
-    const struct { const char* text; long x, y; } table[] = {
+    const struct {
+        const char* text;
+        long x, y;
+    } table[] = {
         {"\x01\x7f\x80\xfe\xff\x5a\xa5", -3, -3},
         {"\x01\x7f\x80\xfe\xff\x5a\xa5", 250, 190},
-        {"\x10\x20\x30\x40\x50\x60\x70\x11\x21\x31\x41\x51\x61\x71\x12\x22\x32\x42\x52\x62\x72\x13\x23\x33\x43\x53\x63\x73\x14\x24\x34\x44", -5, 96},
+        {"\x10\x20\x30\x40\x50\x60\x70\x11\x21\x31\x41\x51\x61\x71\x12\x22\x32\x42\x52\x62\x72\x13\x23\x33\x43\x53\x63"
+         "\x73\x14\x24\x34\x44",
+         -5, 96},
     };
     for (const bool doubled : {false, true})
         for (const auto& row : table) {
             frame f = busy_frame(), expected = busy_frame();
-            (doubled ? draw_text_double : draw_text)(f.data(), row.text, static_cast<std::int32_t>(row.x), static_cast<std::int32_t>(row.y), 255);
+            (doubled ? draw_text_double : draw_text)(f.data(), row.text, static_cast<std::int32_t>(row.x),
+                                                     static_cast<std::int32_t>(row.y), 255);
             model_text(expected, row.text, row.x, row.y, 255, doubled);
-            EXPECT_TRUE(frames_equal(expected, f, std::string("pattern-text-") + (doubled ? "double-" : "single-") + std::to_string(row.x)));
+            EXPECT_TRUE(frames_equal(
+                expected, f, std::string("pattern-text-") + (doubled ? "double-" : "single-") + std::to_string(row.x)));
         }
 }
 

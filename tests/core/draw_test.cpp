@@ -10,10 +10,7 @@ namespace {
 // frame can show whether the whole cell was visited.
 constexpr std::uint8_t dense_code = '#';
 
-std::uint8_t glyph_bit(std::uint8_t code, int i, int j)
-{
-    return rom_font()[code * 8 + j] >> (7 - i) & 1;
-}
+std::uint8_t glyph_bit(std::uint8_t code, int i, int j) { return rom_font()[code * 8 + j] >> (7 - i) & 1; }
 
 bool blank_glyph(std::uint8_t code)
 {
@@ -35,9 +32,12 @@ TEST(Font, EveryPrintableCodeHasAGlyphWithABlankRightColumn)
 
 TEST(PutPixel, ClipsAtEveryEdge)
 {
-    const struct { int x, y; long index; } table[] = {
-        {0, 0, 0}, {319, 0, 319}, {0, 199, 63680}, {319, 199, 63999}, {160, 100, 32160},
-        {320, 0, -1}, {0, 200, -1}, {-1, 0, -1}, {0, -1, -1}, {-32768, 5, -1}, {32767, 5, -1}, {5, 32767, -1},
+    const struct {
+        int x, y;
+        long index;
+    } table[] = {
+        {0, 0, 0},    {319, 0, 319}, {0, 199, 63680}, {319, 199, 63999}, {160, 100, 32160}, {320, 0, -1},
+        {0, 200, -1}, {-1, 0, -1},   {0, -1, -1},     {-32768, 5, -1},   {32767, 5, -1},    {5, 32767, -1},
     };
     for (const auto& row : table) {
         frame f = blank_frame();
@@ -53,8 +53,8 @@ TEST(DrawGlyph, MatchesTheModelAcrossEdges)
 {
     // Positions that cut the cell at each edge, and ones wholly outside.
     const int positions[][2] = {
-        {0, 0}, {-3, 10}, {316, 10}, {10, 196}, {10, -5}, {-7, -7}, {319, 199}, {-8, 50}, {320, 50}, {50, 200},
-        {32765, 10}, {10, 32765}, {-32768, -32768},
+        {0, 0},   {-3, 10},  {316, 10}, {10, 196},   {10, -5},    {-7, -7},         {319, 199},
+        {-8, 50}, {320, 50}, {50, 200}, {32765, 10}, {10, 32765}, {-32768, -32768},
     };
     for (const bool doubled : {false, true})
         for (const auto& p : positions) {
@@ -87,11 +87,14 @@ TEST(DrawGlyph, ShowsTheVisibleColumnsAndRowsOfACutCell)
 
 TEST(DrawGlyph, FirstByteTakesTheColourOfEverySingleSizeBit)
 {
-    const struct { int x, y; bool doubled; int first_byte; } table[] = {
-        {100, 250, false, 77}, // wholly below the frame
-        {32765, 0, false, 77}, // wholly right of it after the wrap
-        {-100, -100, false, 77},
-        {100, 250, true, 5},   // double size never writes it
+    const struct {
+        int x, y;
+        bool doubled;
+        int first_byte;
+    } table[] = {
+        {100, 250, false, 77},                        // wholly below the frame
+        {32765, 0, false, 77},                        // wholly right of it after the wrap
+        {-100, -100, false, 77}, {100, 250, true, 5}, // double size never writes it
         {-100, 50, true, 5},
     };
     for (const auto& row : table) {
@@ -114,7 +117,9 @@ TEST(DrawGlyph, FirstByteTakesTheColourOfEverySingleSizeBit)
 
 TEST(DrawText, CoordinatesWrapModulo65536)
 {
-    const struct { long wide, narrow; } table[] = {{65530, -6}, {65541, 5}, {-65536 + 7, 7}, {131072 + 100, 100}};
+    const struct {
+        long wide, narrow;
+    } table[] = {{65530, -6}, {65541, 5}, {-65536 + 7, 7}, {131072 + 100, 100}};
     for (const bool doubled : {false, true})
         for (const auto& row : table) {
             frame wide = blank_frame(), narrow = blank_frame();
@@ -131,14 +136,17 @@ TEST(DrawText, CoordinatesWrapModulo65536)
 
 TEST(DrawText, MatchesTheModel)
 {
-    const struct { const char* text; long x, y, colour; } table[] = {
+    const struct {
+        const char* text;
+        long x, y, colour;
+    } table[] = {
         {"Tarvem Olisk", 10, 160, 255},
         {"Velna, te quiero aunque no te lo creas...", -200, 100, 255},
         {"V e n d i m a r  o s  p l e n k e t", -37, 10, 255},
         {"ek & dolpa", 120, 197, 255},
-        {"##########", 32765, 20, 255},    // wraps from 32,767 to -32,768 inside the string
-        {"##", 315, -4, 256},              // colour 256 draws in 0
-        {"##", 5, 5, 511},                 // colour 511 draws in 255
+        {"##########", 32765, 20, 255}, // wraps from 32,767 to -32,768 inside the string
+        {"##", 315, -4, 256},           // colour 256 draws in 0
+        {"##", 5, 5, 511},              // colour 511 draws in 255
         {"##", 5, 5, -1},
         {"", 5, 5, 255},
         {"   ", 5, 5, 255},
@@ -148,7 +156,8 @@ TEST(DrawText, MatchesTheModel)
         for (const auto& row : table) {
             frame f = blank_frame(1), expected = blank_frame(1);
             (doubled ? draw_text_double : draw_text)(f.data(), row.text, static_cast<std::int32_t>(row.x),
-                                                     static_cast<std::int32_t>(row.y), static_cast<std::int32_t>(row.colour));
+                                                     static_cast<std::int32_t>(row.y),
+                                                     static_cast<std::int32_t>(row.colour));
             model_text(expected, row.text, row.x, row.y, row.colour, doubled);
             EXPECT_TRUE(frames_equal(expected, f, std::string("text-") + (doubled ? "double-" : "single-") + row.text));
         }

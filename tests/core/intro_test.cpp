@@ -50,8 +50,10 @@ TEST(Intro, LoadsTheRampPalette)
     recording& r = start_recording(0);
     run_intro();
     ASSERT_EQ(r.palette.size(), 768u);
-    const struct { int index, red, green, blue; } table[] = {
-        {0, 0, 0, 0}, {3, 0, 0, 0}, {4, 0, 1, 1}, {8, 1, 2, 2}, {127, 15, 31, 31},
+    const struct {
+        int index, red, green, blue;
+    } table[] = {
+        {0, 0, 0, 0},      {3, 0, 0, 0},      {4, 0, 1, 1},      {8, 1, 2, 2},      {127, 15, 31, 31},
         {128, 16, 32, 32}, {248, 31, 62, 62}, {252, 31, 63, 63}, {255, 31, 63, 63},
     };
     for (const auto& row : table) {

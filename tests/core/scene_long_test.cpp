@@ -9,7 +9,7 @@ namespace {
 
 constexpr long freeze_frame = 22918663; // the phase reaches 262,144 and stays
 constexpr long last_frame = freeze_frame + 1000000;
-constexpr long sample_every = 99991;    // prime, so samples fall at every phase of the bob
+constexpr long sample_every = 99991; // prime, so samples fall at every phase of the bob
 
 TEST(SceneLongRun, MatchesTheModelThroughTheFreeze)
 {

@@ -14,10 +14,7 @@
 namespace {
 
 #if defined(__i386__) || defined(__x86_64__)
-double library_sine(double x)
-{
-    return std::sin(x);
-}
+double library_sine(double x) { return std::sin(x); }
 
 std::string describe(const line_positions& p)
 {

@@ -13,12 +13,12 @@ struct placed {
 
 constexpr placed worked_positions[] = {
     {0, 160, -200, 0, 160},
-    {1, 160, -199, 0, 159},      // 30 phase - 200 = -199.7 truncates toward zero
+    {1, 160, -199, 0, 159}, // 30 phase - 200 = -199.7 truncates toward zero
     {2, 161, -199, 0, 158},
-    {10, 169, -197, -2, 150},    // -30 phase = -2.9999998
-    {20, 179, -193, -6, 140},    // single-precision products would give -194
+    {10, 169, -197, -2, 150}, // -30 phase = -2.9999998
+    {20, 179, -193, -6, 140}, // single-precision products would give -194
     {30, 189, -190, -9, 130},
-    {100, 244, -170, -29, 75},   // phase 0.99999934, not 1
+    {100, 244, -170, -29, 75}, // phase 0.99999934, not 1
     {157, 259, -152, -47, 60},
     {1000, 105, 100, -300, 214}, // a phase kept in double would give 99 and -299
     {1187, 95, 156, -356, 224},  // line 3 wholly left of the screen

@@ -8,10 +8,7 @@
 #include "model.h"
 
 // GoogleTest's name for a form, where it looks for one: beside the type.
-void PrintTo(const smear_decay_form& form, std::ostream* out)
-{
-    *out << form.name;
-}
+void PrintTo(const smear_decay_form& form, std::ostream* out) { *out << form.name; }
 
 namespace {
 
@@ -28,7 +25,6 @@ std::vector<filter_form> all_forms()
 }
 
 const std::vector<filter_form> forms = all_forms();
-
 
 class SmearDecay : public ::testing::TestWithParam<filter_form> {
 protected:
@@ -61,7 +57,10 @@ void expect_row(const frame& f, int y, std::vector<int> lead, std::vector<int> c
 
 TEST_P(SmearDecay, CrcOfRepeatedPassesFromZero)
 {
-    const struct { int passes; std::uint32_t crc; } table[] = {
+    const struct {
+        int passes;
+        std::uint32_t crc;
+    } table[] = {
         {1, 0xB8439696}, {2, 0x4B254D3C}, {3, 0x10DE0F2F}, {10, 0xF40EC3C9}, {100, 0x4086A6FE}, {1000, 0x755E154D},
     };
     frame f = blank_frame();
@@ -78,7 +77,10 @@ TEST_P(SmearDecay, NeighbourSumToStoredValue)
     // Three neighbours 0 and the fourth (the lower one, read before the pass)
     // carrying the whole sum would exceed a byte, so split the sum over the
     // right and lower neighbours of (0, 1) in a zero frame with row 0 zero.
-    const struct { int sum; int stored; } table[] = {
+    const struct {
+        int sum;
+        int stored;
+    } table[] = {
         {0, 248}, {3, 248}, {4, 249}, {28, 255}, {31, 255}, {32, 0}, {35, 0}, {36, 1}, {39, 1}, {510, 119},
     };
     for (const auto& row : table) {
@@ -92,7 +94,10 @@ TEST_P(SmearDecay, NeighbourSumToStoredValue)
 
 TEST_P(SmearDecay, UniformNeighboursGiveValueMinusEightModulo256)
 {
-    const struct { int v; int stored; } table[] = {{0, 248}, {7, 255}, {8, 0}, {255, 247}};
+    const struct {
+        int v;
+        int stored;
+    } table[] = {{0, 248}, {7, 255}, {8, 0}, {255, 247}};
     for (const auto& row : table) {
         frame f = blank_frame(static_cast<std::uint8_t>(row.v));
         pass(f);
@@ -212,13 +217,12 @@ TEST_P(SmearDecay, TouchesNothingOutsideTheFrame)
 // The starting buffers of the pass-by-pass comparison (filter_starts.h).
 using comparison_start = filter_start;
 
-std::vector<comparison_start> comparison_starts()
-{
-    return filter_starts();
-}
+std::vector<comparison_start> comparison_starts() { return filter_starts(); }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SmearDecay, ::testing::ValuesIn(forms),
-                         [](const ::testing::TestParamInfo<filter_form>& form) { return std::string(form.param.name); });
+                         [](const ::testing::TestParamInfo<filter_form>& form) {
+                             return std::string(form.param.name);
+                         });
 
 // The model is slow, so it runs once per start and every form follows it,
 // pass by pass. The chosen form is one of the others and is left out here.
@@ -241,7 +245,8 @@ TEST_P(SmearDecayFromStart, EveryFormMatchesTheModelPassByPass)
         model_smear_decay(expected);
         for (auto& [form, f] : followers) {
             form->pass(f.data());
-            ASSERT_TRUE(frames_equal(expected, f, "smear-" + std::string(form->name) + "-" + GetParam().name)) << "pass " << n;
+            ASSERT_TRUE(frames_equal(expected, f, "smear-" + std::string(form->name) + "-" + GetParam().name))
+                << "pass " << n;
         }
     }
 }
@@ -294,10 +299,7 @@ struct guessing_form {
     bool (*runs_here)();
 };
 
-void PrintTo(const guessing_form& form, std::ostream* out)
-{
-    *out << form.name;
-}
+void PrintTo(const guessing_form& form, std::ostream* out) { *out << form.name; }
 
 const guessing_form guessing_forms[] = {
     {"avx2", smear_decay_avx2_repairs, smear_decay_avx2_supported},
@@ -344,7 +346,9 @@ TEST_P(SmearDecayGuesses, WrongGuessesSendEveryChunkToTheRepair)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SmearDecayGuesses, ::testing::ValuesIn(guessing_forms),
-                         [](const ::testing::TestParamInfo<guessing_form>& form) { return std::string(form.param.name); });
+                         [](const ::testing::TestParamInfo<guessing_form>& form) {
+                             return std::string(form.param.name);
+                         });
 #endif
 
 } // namespace

@@ -46,8 +46,9 @@ bool start_virtual_display(virtual_display& result, const fs::path& log, std::st
     child_io io;
     io.stderr_log = log;
     try {
-        result.server = start_child("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                                    fs::current_path(), io);
+        result.server =
+            start_child("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                        fs::current_path(), io);
     } catch (const std::exception& e) {
         error = std::string("cannot start Xvfb: ") + e.what();
         return false;
@@ -223,12 +224,8 @@ intro_session run_intro_session()
         return s;
 
     const dosbox_setup setup{s.folder,
-                             {"@echo off",
-                              "FONTDUMP FONT.BIN",
-                              "INTRO < KEY.TXT",
-                              "if not errorlevel 1 STATE WAITING.BIN",
-                              "STATE READY.BIN",
-                              "INTRO",
+                             {"@echo off", "FONTDUMP FONT.BIN", "INTRO < KEY.TXT",
+                              "if not errorlevel 1 STATE WAITING.BIN", "STATE READY.BIN", "INTRO",
                               "if not errorlevel 1 STATE AFTER.BIN"},
                              true};
     child_process dosbox = start_dosbox(setup, x.display);
@@ -236,7 +233,8 @@ intro_session run_intro_session()
     const fs::path log = s.folder / "dosbox.log";
     if (!wait_until([&] { return fs::exists(c / "READY.BIN") || child_ends_within(dosbox, 0s); }, 120s) ||
         !fs::exists(c / "READY.BIN")) {
-        s.error = "the batch file did not reach the intro's run at the keyboard (display " + x.display + "); see " + log.string();
+        s.error = "the batch file did not reach the intro's run at the keyboard (display " + x.display + "); see " +
+                  log.string();
         return s;
     }
     const std::string window = find_dosbox_window(x.display, 60s);
@@ -327,7 +325,8 @@ run_settings_session run_with_run_settings()
         window_size(x.display, window, s.width, s.height);
         child_io quiet;
         quiet.environment = {"DISPLAY=" + x.display};
-        run_child("timeout", {"10", "import", "-window", window, "-depth", "8", "gray:" + shot.string()}, folder, quiet);
+        run_child("timeout", {"10", "import", "-window", window, "-depth", "8", "gray:" + shot.string()}, folder,
+                  quiet);
         s.shot = read_file(shot).value_or(std::vector<std::uint8_t>{});
         return s.width > 0 && s.height > 0 && s.shot.size() == static_cast<std::size_t>(s.width) * s.height &&
                row_lit(s, s.height / 2);
@@ -372,10 +371,7 @@ bool row_lit(const run_settings_session& s, int y)
     return std::any_of(row, row + s.width, [](std::uint8_t v) { return v != 0; });
 }
 
-std::array<int, 2> rows_near_the_edges(const run_settings_session& s)
-{
-    return {5, s.height - 10};
-}
+std::array<int, 2> rows_near_the_edges(const run_settings_session& s) { return {5, s.height - 10}; }
 
 const run_settings_session& session_with_run_settings()
 {
@@ -394,4 +390,3 @@ const batch_session& session_without_xms()
     static const batch_session s = run_batch_session();
     return s;
 }
-

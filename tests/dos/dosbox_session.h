@@ -26,9 +26,9 @@ struct virtual_display {
 bool start_virtual_display(virtual_display& result, const std::filesystem::path& log, std::string& error);
 
 struct dosbox_setup {
-    std::filesystem::path folder;            // holds dosbox.conf, the log, c/ and captures/
-    std::vector<std::string> batch;          // the commands run on drive C, then DOSBox exits
-    bool xms = true;                         // whether DOSBox offers an XMS driver
+    std::filesystem::path folder;   // holds dosbox.conf, the log, c/ and captures/
+    std::vector<std::string> batch; // the commands run on drive C, then DOSBox exits
+    bool xms = true;                // whether DOSBox offers an XMS driver
 };
 
 // Writes folder/dosbox.conf (surface output, no scaler, no sound, cycles=max,
@@ -65,9 +65,9 @@ std::string describe(const std::optional<dos_state>& s);
 // video mode and the waiting character after each run, but only where the
 // intro ended with exit code 0.
 struct intro_session {
-    std::string error;                         // empty if the session ran through
-    std::vector<std::uint8_t> font;            // the ROM's 1,024 bytes
-    png_contents capture;                      // the screenshot of the running intro
+    std::string error;              // empty if the session ran through
+    std::vector<std::uint8_t> font; // the ROM's 1,024 bytes
+    png_contents capture;           // the screenshot of the running intro
     std::filesystem::path capture_path;
     std::optional<dos_state> after_waiting_key, before_keyboard_run, after_keyboard_run;
     std::filesystem::path folder;

@@ -39,10 +39,7 @@ constexpr std::size_t consecutive_frames = 16;
 constexpr long frame_search_limit = 20000;
 
 // DOSBox's DAC widens a 6-bit level v to 8 bits as (v << 2) | (v >> 4).
-constexpr std::uint8_t widened(int level)
-{
-    return static_cast<std::uint8_t>((level << 2) | (level >> 4));
-}
+constexpr std::uint8_t widened(int level) { return static_cast<std::uint8_t>((level << 2) | (level >> 4)); }
 
 // Entry i of the ramp as DOSBox shows it.
 std::string ramp_colour(int i)
@@ -60,9 +57,9 @@ std::string colour_of(const std::vector<std::uint8_t>& palette, int i)
 // --- The host core with DOSBox's font ------------------------------------
 
 namespace host {
-std::array<std::uint8_t, 256 * 8> font{};  // codes 0 to 127 from the ROM, the rest blank
+std::array<std::uint8_t, 256 * 8> font{}; // codes 0 to 127 from the ROM, the rest blank
 const png_contents* capture = nullptr;
-numbered_frames recent;  // the last frames presented, oldest first
+numbered_frames recent; // the last frames presented, oldest first
 long presented = 0;
 frame_match result;
 } // namespace host
@@ -110,10 +107,7 @@ void present_frame(const std::uint8_t* f)
     match_recent_frames(host::capture->pixels.data(), host::recent, host::result);
 }
 
-bool key_waiting()
-{
-    return host::result.found || host::presented >= frame_search_limit;
-}
+bool key_waiting() { return host::result.found || host::presented >= frame_search_limit; }
 
 namespace {
 
@@ -134,7 +128,8 @@ TEST(DosboxIntro, ScreenshotHasBlackBottomRowsAndEntry255AtTheOrigin)
     EXPECT_EQ(shot.pixels[0], 255) << "pixel (0, 0)";
     for (int y : {198, 199})
         for (int x = 0; x < frame_width; ++x)
-            ASSERT_EQ(shot.pixels[static_cast<std::size_t>(y * frame_width + x)], 0) << "pixel (" << x << ", " << y << ")";
+            ASSERT_EQ(shot.pixels[static_cast<std::size_t>(y * frame_width + x)], 0)
+                << "pixel (" << x << ", " << y << ")";
 }
 
 TEST(DosboxIntro, ScreenshotRowsAreRowsOfConsecutiveHostFrames)
@@ -148,8 +143,8 @@ TEST(DosboxIntro, ScreenshotRowsAreRowsOfConsecutiveHostFrames)
         write_failure_pictures(s, m);
     ASSERT_TRUE(m.found) << "no " << consecutive_frames << " consecutive frames of the first " << frame_search_limit
                          << " explain every row of " << s.capture_path << "; the closest, frame " << m.best_number
-                         << ", shares " << m.best_rows << " rows: " << (failure_folder() / "dosbox-expected.pgm") << ", "
-                         << (failure_folder() / "dosbox-difference.pgm");
+                         << ", shares " << m.best_rows << " rows: " << (failure_folder() / "dosbox-expected.pgm")
+                         << ", " << (failure_folder() / "dosbox-difference.pgm");
     std::cout << "the screenshot holds rows of frames " << m.first << " to " << m.last << " (" << m.split_rows
               << " rows caught mid-copy)\n";
 }

@@ -6,10 +6,7 @@
 
 namespace {
 
-bool row_equal(const std::uint8_t* a, const std::uint8_t* b)
-{
-    return std::equal(a, a + frame_width, b);
-}
+bool row_equal(const std::uint8_t* a, const std::uint8_t* b) { return std::equal(a, a + frame_width, b); }
 
 // Whether row is the later frame's row left of a dword boundary and the
 // earlier frame's right of it: DOSBox read it while the copy was in it.

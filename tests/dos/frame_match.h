@@ -16,8 +16,8 @@ using numbered_frames = std::deque<std::pair<long, frame>>;
 
 struct frame_match {
     bool found = false;
-    long first = 0, last = 0;  // the frames whose rows make up the capture
-    int split_rows = 0;        // rows caught in the middle of the copy
+    long first = 0, last = 0; // the frames whose rows make up the capture
+    int split_rows = 0;       // rows caught in the middle of the copy
     // The frame, of all the windows tried, that shares most rows with the
     // capture, for the failure pictures.
     int best_rows = -1;

@@ -30,9 +30,9 @@ std::vector<place> cut_places()
     std::vector<place> places;
     for (int d = -17; d <= 2; ++d)
         for (int across : {0, 1, 90, 184, 192}) {
-            places.push_back({d, across});             // the left edge
-            places.push_back({frame_width - 18 - d, across}); // the right edge
-            places.push_back({across, d});                    // the top edge
+            places.push_back({d, across});                     // the left edge
+            places.push_back({frame_width - 18 - d, across});  // the right edge
+            places.push_back({across, d});                     // the top edge
             places.push_back({across, frame_height - 18 - d}); // the bottom edge
         }
     for (int x : {-15, -9, -8, -7, -1, 305, 311, 312, 313, 319})
@@ -84,7 +84,8 @@ void glyph_at(frames& f, int code, int x, int y, bool doubled)
     f.reset();
     const auto sx = static_cast<std::int16_t>(x), sy = static_cast<std::int16_t>(y);
     glyph_by_pixels(f.expected.data() + guard, static_cast<std::uint8_t>(code), sx, sy, doubled, colour);
-    (doubled ? draw_glyph_double : draw_glyph)(f.actual.data() + guard, static_cast<std::uint8_t>(code), sx, sy, colour);
+    (doubled ? draw_glyph_double : draw_glyph)(f.actual.data() + guard, static_cast<std::uint8_t>(code), sx, sy,
+                                               colour);
     expect_same(f, named(doubled ? "draw_glyph_double" : "draw_glyph", code, x, y));
 }
 

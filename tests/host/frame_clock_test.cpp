@@ -18,8 +18,13 @@ TEST(FrameClock, RunningDeadlineNeverDrifts)
 {
     // After n frames the deadline is exactly start + n periods, rounded down,
     // for counters of several speeds.
-    const struct { std::uint64_t ticks_per_second, frames; } table[] = {
-        {1'000'000'000, 25'000}, {10'000'000, 1'000'000}, {3'579'545, 2'000'000}, {1'000, 5'000'000},
+    const struct {
+        std::uint64_t ticks_per_second, frames;
+    } table[] = {
+        {1'000'000'000, 25'000},
+        {10'000'000, 1'000'000},
+        {3'579'545, 2'000'000},
+        {1'000, 5'000'000},
     };
     for (const auto& row : table) {
         const std::uint64_t start = 987'654'321;
@@ -35,7 +40,9 @@ TEST(FrameClock, RunningDeadlineNeverDrifts)
 TEST(FrameClock, WaitsUntilDueAndRestartsWhenFarBehind)
 {
     const std::uint64_t second = 1'000'000;
-    const struct { std::uint64_t now, wait, tick_after; } table[] = {
+    const struct {
+        std::uint64_t now, wait, tick_after;
+    } table[] = {
         {400'000, 100'000, 500'000}, // early: sleep the rest
         {500'000, 0, 500'000},       // due now
         {600'000, 0, 500'000},       // a little late: keep the schedule and catch up

@@ -27,8 +27,7 @@ bool pc_character_key(int usage)
     case 0x87: // Ro
     case 0x89: // Yen
         return true;
-    default:
-        return (usage >= 0x04 && usage <= 0x63) || (usage >= 0x68 && usage <= 0x73);
+    default: return (usage >= 0x04 && usage <= 0x63) || (usage >= 0x68 && usage <= 0x73);
     }
 }
 
@@ -44,9 +43,10 @@ TEST(KeyRule, BrowserNamesOfThoseKeys)
     std::istringstream in(character_key_codes());
     for (std::string name; in >> name;)
         names.insert(name);
-    for (const char* name : {"KeyA", "KeyZ", "Digit0", "Enter", "Escape", "Space", "Backslash", "Slash", "F1", "F12", "F24",
-                             "ArrowUp", "PageDown", "Numpad0", "NumpadDecimal", "NumpadEqual", "NumpadComma",
-                             "IntlBackslash", "IntlRo", "IntlYen"})
+    for (const char* name :
+         {"KeyA",          "KeyZ",        "Digit0",      "Enter",         "Escape",  "Space",    "Backslash",
+          "Slash",         "F1",          "F12",         "F24",           "ArrowUp", "PageDown", "Numpad0",
+          "NumpadDecimal", "NumpadEqual", "NumpadComma", "IntlBackslash", "IntlRo",  "IntlYen"})
         EXPECT_EQ(names.count(name), 1u) << name;
     for (const char* name : {"ShiftLeft", "ControlRight", "AltLeft", "MetaLeft", "ContextMenu", "CapsLock", "NumLock",
                              "ScrollLock", "PrintScreen", "Pause", "F25", ""})

@@ -8,7 +8,9 @@ namespace {
 
 TEST(Palette, LevelsWidenToTheNearest8BitValue)
 {
-    const struct { int level, wide; } table[] = {{0, 0}, {1, 4}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
+    const struct {
+        int level, wide;
+    } table[] = {{0, 0}, {1, 4}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
     for (const auto& row : table)
         EXPECT_EQ(level_to_8bit(static_cast<std::uint8_t>(row.level)), row.wide) << "level " << row.level;
     for (int level = 0; level < 64; ++level)

@@ -108,14 +108,13 @@ void run_bench(long frames, int passes)
     for (int pass = 0; pass < passes; ++pass)
         smear_decay(f);
     const double per_pass = (seconds_now() - start) / passes * 1e6;
-    std::printf("frame %.2f us (%.0f frames a second), filter pass %.2f us (checksum %u)\n", per_frame,
-                1e6 / per_frame, per_pass, static_cast<unsigned>(f[frame_size / 2]));
+    std::printf("frame %.2f us (%.0f frames a second), filter pass %.2f us (checksum %u)\n", per_frame, 1e6 / per_frame,
+                per_pass, static_cast<unsigned>(f[frame_size / 2]));
 }
 
 [[noreturn]] void usage()
 {
-    std::fputs("usage: core_probe frames|rgb SKIP COUNT FILE | filter FILE | bench FRAMES PASSES\n",
-               stderr);
+    std::fputs("usage: core_probe frames|rgb SKIP COUNT FILE | filter FILE | bench FRAMES PASSES\n", stderr);
     std::exit(2);
 }
 
@@ -141,10 +140,7 @@ void present_frame(const std::uint8_t* frame)
     }
 }
 
-bool key_waiting()
-{
-    return frames_presented >= frames_wanted;
-}
+bool key_waiting() { return frames_presented >= frames_wanted; }
 
 void read_key() {}
 

@@ -50,10 +50,7 @@ __attribute__((noinline)) void present_frame(const std::uint8_t* frame)
     ++frames_presented;
 }
 
-bool key_waiting()
-{
-    return frames_presented >= frames_wanted;
-}
+bool key_waiting() { return frames_presented >= frames_wanted; }
 
 int main(int argc, char** argv)
 {

@@ -7,7 +7,9 @@
 namespace {
 
 constexpr auto pattern = [] {
-    struct { std::uint8_t rows[256 * 8]; } font{};
+    struct {
+        std::uint8_t rows[256 * 8];
+    } font{};
     for (int code = 0; code < 256; ++code)
         for (int j = 0; j < 8; ++j)
             font.rows[code * 8 + j] = static_cast<std::uint8_t>(code ^ (j * 37 + 0xa5));
@@ -16,7 +18,4 @@ constexpr auto pattern = [] {
 
 } // namespace
 
-const std::uint8_t* rom_font()
-{
-    return pattern.rows;
-}
+const std::uint8_t* rom_font() { return pattern.rows; }

@@ -10,7 +10,7 @@
 #include "model.h"
 
 struct recording {
-    std::vector<std::string> calls;   // "mode 13", "palette", "present", "poll", "read", "mode 03"
+    std::vector<std::string> calls;    // "mode 13", "palette", "present", "poll", "read", "mode 03"
     std::vector<std::uint8_t> palette; // the levels last loaded
     std::vector<frame> frames;         // every presented frame, in order
     std::deque<int> keyboard;          // characters waiting on the standard input

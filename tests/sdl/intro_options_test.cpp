@@ -25,6 +25,8 @@ struct good_row {
     intro_renderer renderer;
 };
 
+constexpr intro_renderer automatic = intro_renderer::automatic; // the tables' usual last column
+
 template <std::size_t count>
 void check_good(const good_row (&table)[count])
 {
@@ -66,18 +68,18 @@ void check_bad(const bad_row (&table)[count])
 TEST(IntroOptions, EachOptionIsReadAndTheRestKeepTheirDefaults)
 {
     const good_row table[] = {
-        {{}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_renderer::automatic},
-        {{"--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_renderer::automatic},
-        {{"--window=800x600"}, nullptr, intro_place::window, 800, 600, 0, 0, intro_renderer::automatic},
-        {{"--window=1x16384", "--display", "1"}, nullptr, intro_place::window, 1, 16384, 1, 0, intro_renderer::automatic},
-        {{"--window=800x600", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_renderer::automatic},
-        {{"--display=99"}, nullptr, intro_place::full_screen, 0, 0, 99, 0, intro_renderer::automatic},
-        {{"--window-id", "29360135"}, nullptr, intro_place::foreign_window, 0, 0, 0, 29360135, intro_renderer::automatic},
-        {{"--window-id=0x1C00007"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0x1c00007, intro_renderer::automatic},
-        {{"-window-id", "0xffffffff"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0xffffffff, intro_renderer::automatic},
+        {{}, nullptr, intro_place::full_screen, 0, 0, 0, 0, automatic},
+        {{"--window"}, nullptr, intro_place::window, 0, 0, 0, 0, automatic},
+        {{"--window=800x600"}, nullptr, intro_place::window, 800, 600, 0, 0, automatic},
+        {{"--window=1x16384", "--display", "1"}, nullptr, intro_place::window, 1, 16384, 1, 0, automatic},
+        {{"--window=800x600", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, automatic},
+        {{"--display=99"}, nullptr, intro_place::full_screen, 0, 0, 99, 0, automatic},
+        {{"--window-id", "29360135"}, nullptr, intro_place::foreign_window, 0, 0, 0, 29360135, automatic},
+        {{"--window-id=0x1C00007"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0x1c00007, automatic},
+        {{"-window-id", "0xffffffff"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0xffffffff, automatic},
         {{"--renderer", "software"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_renderer::software},
         {{"--renderer=gpu", "--window"}, nullptr, intro_place::window, 0, 0, 0, 0, intro_renderer::gpu},
-        {{"--renderer=gpu", "--renderer", "auto"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, intro_renderer::automatic},
+        {{"--renderer=gpu", "--renderer", "auto"}, nullptr, intro_place::full_screen, 0, 0, 0, 0, automatic},
     };
     check_good(table);
 }
@@ -89,13 +91,13 @@ TEST(IntroOptions, X11ScreensaversWindowsAreRead)
     if (!intro_x11_screensavers)
         GTEST_SKIP() << "no X11 screensavers on this system";
     const good_row table[] = {
-        {{"-root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, intro_renderer::automatic},
-        {{"--root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, intro_renderer::automatic},
-        {{"-root"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 0x2a00003, intro_renderer::automatic},
-        {{}, "44040195", intro_place::foreign_window, 0, 0, 0, 44040195, intro_renderer::automatic},
-        {{}, "", intro_place::full_screen, 0, 0, 0, 0, intro_renderer::automatic},
-        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, intro_renderer::automatic},
-        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, intro_renderer::automatic},
+        {{"-root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, automatic},
+        {{"--root"}, nullptr, intro_place::foreign_window, 0, 0, 0, 0, automatic},
+        {{"-root"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 0x2a00003, automatic},
+        {{}, "44040195", intro_place::foreign_window, 0, 0, 0, 44040195, automatic},
+        {{}, "", intro_place::full_screen, 0, 0, 0, 0, automatic},
+        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, automatic},
+        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, automatic},
     };
     check_good(table);
     const bad_row mistakes[] = {
@@ -116,12 +118,13 @@ TEST(IntroOptions, WindowsHasNoX11Screensavers)
     if (intro_x11_screensavers)
         GTEST_SKIP() << "X11 screensavers on this system";
     const good_row table[] = {
-        {{}, "44040195", intro_place::full_screen, 0, 0, 0, 0, intro_renderer::automatic},
-        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, intro_renderer::automatic},
-        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, intro_renderer::automatic},
+        {{}, "44040195", intro_place::full_screen, 0, 0, 0, 0, automatic},
+        {{"--window"}, "0x2a00003", intro_place::window, 0, 0, 0, 0, automatic},
+        {{"--window-id", "7"}, "0x2a00003", intro_place::foreign_window, 0, 0, 0, 7, automatic},
     };
     check_good(table);
-    const std::string no_root = "-root is for X11 screensavers, on Linux only; on Windows the screen saver is intro.scr";
+    const std::string no_root =
+        "-root is for X11 screensavers, on Linux only; on Windows the screen saver is intro.scr";
     const bad_row mistakes[] = {
         {{"-root"}, nullptr, no_root},
         {{"--root"}, "0x2a00003", no_root},
@@ -137,15 +140,25 @@ TEST(IntroOptions, EachBadInputGetsOneLineAndStatus2)
         {{"-window"}, nullptr, "unknown option '-window'"},
         {{"-\x1b]2;x\n"}, nullptr, "unknown option '-\\x1b]2;x\\x0a'"},
         {{"fullscreen"}, nullptr, "unexpected argument 'fullscreen'"},
-        {{"--window", "800x600"}, nullptr, "unexpected argument '800x600': a window's size goes after '=', as in --window=800x600"},
+        {{"--window", "800x600"},
+         nullptr,
+         "unexpected argument '800x600': a window's size goes after '=', as in --window=800x600"},
         {{"--window", "800x600x"}, nullptr, "unexpected argument '800x600x'"},
         {{"--bogus", "--window", "800x600"}, nullptr, "unknown option '--bogus'"},
-        {{"--window=800"}, nullptr, "--window takes a size WxH, each side from 1 to 16384, such as 1280x960, not '800'"},
-        {{"--window=0x600"}, nullptr, "--window takes a size WxH, each side from 1 to 16384, such as 1280x960, not '0x600'"},
-        {{"--window=800x16385"}, nullptr,
+        {{"--window=800"},
+         nullptr,
+         "--window takes a size WxH, each side from 1 to 16384, such as 1280x960, not '800'"},
+        {{"--window=0x600"},
+         nullptr,
+         "--window takes a size WxH, each side from 1 to 16384, such as 1280x960, not '0x600'"},
+        {{"--window=800x16385"},
+         nullptr,
          "--window takes a size WxH, each side from 1 to 16384, such as 1280x960, not '800x16385'"},
-        {{"--window=800X600"}, nullptr, "--window takes a size WxH, each side from 1 to 16384, such as 1280x960, not '800X600'"},
-        {{"--window=-800x600"}, nullptr,
+        {{"--window=800X600"},
+         nullptr,
+         "--window takes a size WxH, each side from 1 to 16384, such as 1280x960, not '800X600'"},
+        {{"--window=-800x600"},
+         nullptr,
          "--window takes a size WxH, each side from 1 to 16384, such as 1280x960, not '-800x600'"},
         {{"--display"}, nullptr, "option '--display' needs a value"},
         {{"--display", "-1"}, nullptr, "--display takes a screen number from 0 to 99, not '-1'"},
@@ -153,11 +166,15 @@ TEST(IntroOptions, EachBadInputGetsOneLineAndStatus2)
         {{"--display", "one"}, nullptr, "--display takes a screen number from 0 to 99, not 'one'"},
         {{"--window-id", "0"}, nullptr, "--window-id takes a window id, such as 0x1c00007 or 29360135, not '0'"},
         {{"--window-id", "0x"}, nullptr, "--window-id takes a window id, such as 0x1c00007 or 29360135, not '0x'"},
-        {{"--window-id", "0x100000000"}, nullptr,
+        {{"--window-id", "0x100000000"},
+         nullptr,
          "--window-id takes a window id, such as 0x1c00007 or 29360135, not '0x100000000'"},
-        {{"--window-id", "4294967296"}, nullptr,
+        {{"--window-id", "4294967296"},
+         nullptr,
          "--window-id takes a window id, such as 0x1c00007 or 29360135, not '4294967296'"},
-        {{"--window-id", "0x12g"}, nullptr, "--window-id takes a window id, such as 0x1c00007 or 29360135, not '0x12g'"},
+        {{"--window-id", "0x12g"},
+         nullptr,
+         "--window-id takes a window id, such as 0x1c00007 or 29360135, not '0x12g'"},
         {{"--window-id"}, nullptr, "option '--window-id' needs a value"},
         {{"--renderer", "opengl"}, nullptr, "unknown renderer 'opengl': auto, software or gpu"},
         {{"--renderer"}, nullptr, "option '--renderer' needs a value"},

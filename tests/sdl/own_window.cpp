@@ -24,10 +24,10 @@ int main(int argc, char* argv[])
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0x808080; // not black, so that the intro's bars show
     attributes.override_redirect = True;
-    const Window window = XCreateWindow(display, RootWindow(display, screen), std::atoi(argv[1]), std::atoi(argv[2]),
-                                        static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])),
-                                        0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect,
-                                        &attributes);
+    const Window window =
+        XCreateWindow(display, RootWindow(display, screen), std::atoi(argv[1]), std::atoi(argv[2]),
+                      static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
     XMapWindow(display, window);
     XSync(display, False);
     std::printf("%lu\n", window);

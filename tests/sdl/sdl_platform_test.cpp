@@ -48,7 +48,11 @@ protected:
 
 TEST_F(SdlPlatform, OnlyNewPressesOfCharacterKeysCount)
 {
-    const struct { const char* what; SDL_Event event; bool counts; } table[] = {
+    const struct {
+        const char* what;
+        SDL_Event event;
+        bool counts;
+    } table[] = {
         {"lone Shift", press(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), false},
         {"lone Ctrl", press(SDL_SCANCODE_RCTRL, SDLK_RCTRL), false},
         {"lone Alt", press(SDL_SCANCODE_LALT, SDLK_LALT), false},

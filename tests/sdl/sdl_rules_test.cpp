@@ -20,7 +20,10 @@ namespace {
 
 TEST(Renderer, SoftwareRasterisersAreKnownByTheirOpenGLNames)
 {
-    const struct { const char* gl_renderer; bool software; } table[] = {
+    const struct {
+        const char* gl_renderer;
+        bool software;
+    } table[] = {
         {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
         {"softpipe", true},
         {"Mesa X11 Software Rasterizer", true},
@@ -110,7 +113,9 @@ int channel_distance(std::uint32_t a, std::uint32_t b)
 TEST(Enlarge, MatchesWholeNumberNearestThenLinear)
 {
     const std::vector<std::uint32_t> pixels = test_picture();
-    const struct { int width, height; } sizes[] = {
+    const struct {
+        int width, height;
+    } sizes[] = {
         {1280, 960}, {1440, 1080}, {1600, 1200}, {1024, 768}, {800, 600}, {267, 200}, {200, 150}, {333, 250},
     };
     for (const auto& size : sizes) {
@@ -139,7 +144,8 @@ TEST(Enlarge, MatchesWholeNumberNearestThenLinear)
         }
         const std::string name = "enlarge_" + std::to_string(size.width) + "x" + std::to_string(size.height);
         // Fixed-point weights in 1/256: at most one step off the exact blend.
-        EXPECT_LE(worst, 1) << name << ": see " << (failure_folder() / (name + "_{actual,expected,difference}.ppm")).string();
+        EXPECT_LE(worst, 1) << name << ": see "
+                            << (failure_folder() / (name + "_{actual,expected,difference}.ppm")).string();
         EXPECT_TRUE(gap_kept) << name << ": wrote past the row into the pitch's gap";
         if (worst > 1) {
             write_argb_picture(name + "_actual", actual, size.width, size.height);
@@ -158,7 +164,9 @@ std::uint32_t fixed_point_blend(std::uint32_t a, std::uint32_t b, int weight)
     std::uint32_t colour = 0xff000000u;
     for (int shift : {0, 8, 16})
         colour |= (((a >> shift & 0xff) * static_cast<std::uint32_t>(256 - weight) +
-                    (b >> shift & 0xff) * static_cast<std::uint32_t>(weight) + 128) >> 8) << shift;
+                    (b >> shift & 0xff) * static_cast<std::uint32_t>(weight) + 128) >>
+                   8)
+                  << shift;
     return colour;
 }
 
@@ -169,35 +177,38 @@ TEST(Enlarge, GivesTheFixedPointRuleToTheBit)
     // narrowing; with AVX2 the columns of 2880x2160 and 1920x1440 come from
     // the source pixels, those of 1440x1080 and 1273x1000 from the pairs of
     // pixel and blend, and those of 641x481 from sixteen of the pairs' entries.
-    const struct { int width, height; } sizes[] = {{1440, 1080}, {2880, 2160}, {1920, 1440}, {641, 481}, {1273, 1000}, {200, 150}};
+    const struct {
+        int width, height;
+    } sizes[] = {{1440, 1080}, {2880, 2160}, {1920, 1440}, {641, 481}, {1273, 1000}, {200, 150}};
     // Each size with the plan as this processor gets it, and without the
     // chunks of eight columns, as a processor without AVX2 gets it.
     for (const auto& size : sizes)
-    for (const bool chunks : {true, false}) {
-        enlargement plan{};
-        plan_enlargement(plan, size.width, size.height);
-        if (!chunks)
-            plan.chunk_first.clear();
-        std::vector<std::uint32_t> actual(static_cast<std::size_t>(size.width * size.height));
-        enlarge(plan, pixels.data(), reinterpret_cast<std::uint8_t*>(actual.data()), size.width * 4);
-        int wrong = 0;
-        for (int y = 0; y < size.height; ++y) {
-            const enlarged_sample row = plan.rows[static_cast<std::size_t>(y)];
-            auto mixed = [&](int x) {
-                const std::size_t at = static_cast<std::size_t>(row.first * 320 + x);
-                return row.weight == 0 ? pixels[at] : fixed_point_blend(pixels[at], pixels[at + 320], row.weight);
-            };
-            for (int x = 0; x < size.width; ++x) {
-                const enlarged_sample column = plan.columns[static_cast<std::size_t>(x)];
-                const std::uint32_t expected = column.weight == 0
-                                                   ? mixed(column.first) | 0xff000000u
-                                                   : fixed_point_blend(mixed(column.first), mixed(column.first + 1), column.weight);
-                wrong += actual[static_cast<std::size_t>(y * size.width + x)] != expected;
+        for (const bool chunks : {true, false}) {
+            enlargement plan{};
+            plan_enlargement(plan, size.width, size.height);
+            if (!chunks)
+                plan.chunk_first.clear();
+            std::vector<std::uint32_t> actual(static_cast<std::size_t>(size.width * size.height));
+            enlarge(plan, pixels.data(), reinterpret_cast<std::uint8_t*>(actual.data()), size.width * 4);
+            int wrong = 0;
+            for (int y = 0; y < size.height; ++y) {
+                const enlarged_sample row = plan.rows[static_cast<std::size_t>(y)];
+                auto mixed = [&](int x) {
+                    const std::size_t at = static_cast<std::size_t>(row.first * 320 + x);
+                    return row.weight == 0 ? pixels[at] : fixed_point_blend(pixels[at], pixels[at + 320], row.weight);
+                };
+                for (int x = 0; x < size.width; ++x) {
+                    const enlarged_sample column = plan.columns[static_cast<std::size_t>(x)];
+                    const std::uint32_t expected =
+                        column.weight == 0
+                            ? mixed(column.first) | 0xff000000u
+                            : fixed_point_blend(mixed(column.first), mixed(column.first + 1), column.weight);
+                    wrong += actual[static_cast<std::size_t>(y * size.width + x)] != expected;
+                }
             }
+            EXPECT_EQ(wrong, 0) << size.width << "x" << size.height << (chunks ? "" : " without chunks")
+                                << ": pixels off the fixed-point rule";
         }
-        EXPECT_EQ(wrong, 0) << size.width << "x" << size.height << (chunks ? "" : " without chunks")
-                            << ": pixels off the fixed-point rule";
-    }
 }
 
 // Along one axis: every source pixel has a solid core, only single output
@@ -234,7 +245,9 @@ void check_axis_is_crisp_and_even(const std::vector<enlarged_sample>& samples, i
 
 TEST(Enlarge, PixelsStayCrispAndEven)
 {
-    const struct { int width, height; } sizes[] = {
+    const struct {
+        int width, height;
+    } sizes[] = {
         {1280, 960}, {1440, 1080}, {1200, 900}, {1024, 768}, {800, 600}, {2880, 2160}, {1273, 1000}, {641, 481},
     };
     for (const auto& size : sizes) {
@@ -260,7 +273,11 @@ TEST(Enlarge, WholeMultiplesAreCopiedWithoutBlending)
 
 TEST(Keys, CharacterKeysCountAndLoneModifiersDoNot)
 {
-    const struct { SDL_Scancode scancode; SDL_Keycode keycode; bool character; } table[] = {
+    const struct {
+        SDL_Scancode scancode;
+        SDL_Keycode keycode;
+        bool character;
+    } table[] = {
         {SDL_SCANCODE_A, SDLK_a, true},
         {SDL_SCANCODE_Z, SDLK_z, true},
         {SDL_SCANCODE_0, SDLK_0, true},
@@ -359,6 +376,7 @@ TEST(SaverInput, TheUserComingBackEndsItAndJitterDoesNot)
     for (const auto& row : table) {
         saver_input input{};
         for (std::size_t i = 0; i < row.events.size(); ++i)
-            EXPECT_EQ(saver_input_ends(input, row.events[i]), i + 1 == row.events.size()) << row.what << ", event " << i;
+            EXPECT_EQ(saver_input_ends(input, row.events[i]), i + 1 == row.events.size())
+                << row.what << ", event " << i;
     }
 }

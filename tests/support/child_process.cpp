@@ -168,7 +168,8 @@ child_process start_child(const std::string& program, const std::vector<std::str
         const int null_input = open("/dev/null", O_RDONLY);
         const int out = out_pipe[1] >= 0 ? out_pipe[1] : child.terminal_slave;
         const int err = err_pipe[1] >= 0 ? err_pipe[1] : child.terminal_slave;
-        if (null_input < 0 || dup2(null_input, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(where.c_str()) != 0)
+        if (null_input < 0 || dup2(null_input, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+            chdir(where.c_str()) != 0)
             _exit(127);
         execvpe(program.c_str(), argv.data(), envp.data());
         _exit(127);
@@ -187,7 +188,8 @@ bool child_ends_within(const child_process& child, std::chrono::seconds limit)
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child.pid)
+        if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child.pid)
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
@@ -203,8 +205,8 @@ child_result finish_child(child_process& child)
         std::string* into;
         bool is_pipe;
     };
-    const stream streams[] = {{&child.out, &result.out, true}, {&child.err, &result.err, true},
-                              {&child.terminal, &result.terminal, false}};
+    const stream streams[] = {
+        {&child.out, &result.out, true}, {&child.err, &result.err, true}, {&child.terminal, &result.terminal, false}};
     // The test keeps the terminal's slave side open, so the master never
     // reports an end: it is read while the pipes are open, then drained.
     while (child.out >= 0 || child.err >= 0) {

@@ -13,9 +13,9 @@
 struct child_io {
     bool stdout_on_terminal = false;
     bool stderr_on_terminal = false;
-    unsigned short terminal_columns = 0; // the terminal's width; 0, as a new one has, tells none
-    std::filesystem::path stdout_log{}; // if set, standard output is appended to this file
-    std::filesystem::path stderr_log{}; // likewise standard error; it may be the same file
+    unsigned short terminal_columns = 0;    // the terminal's width; 0, as a new one has, tells none
+    std::filesystem::path stdout_log{};     // if set, standard output is appended to this file
+    std::filesystem::path stderr_log{};     // likewise standard error; it may be the same file
     std::vector<std::string> environment{}; // "NAME=value" entries put over the test's own
 };
 
@@ -36,10 +36,10 @@ struct child_process {
 };
 
 struct child_result {
-    int status = -1;  // exit status, or -1 when a signal ended it
-    int signal = 0;   // the signal that ended it
-    std::string out;  // standard output
-    std::string err;  // standard error
+    int status = -1;      // exit status, or -1 when a signal ended it
+    int signal = 0;       // the signal that ended it
+    std::string out;      // standard output
+    std::string err;      // standard error
     std::string terminal; // what it wrote to the terminal
 };
 

@@ -2,10 +2,7 @@
 
 #include <fstream>
 
-std::filesystem::path failure_folder()
-{
-    return std::filesystem::absolute("failures");
-}
+std::filesystem::path failure_folder() { return std::filesystem::absolute("failures"); }
 
 std::filesystem::path write_failure_picture(const std::string& name, int width, int height,
                                             const std::vector<std::uint8_t>& pixels)

@@ -21,10 +21,7 @@ struct filter_start {
 };
 
 // Its name, as a test's parameter is shown, not its 64,000 bytes.
-inline void PrintTo(const filter_start& start, std::ostream* out)
-{
-    *out << '"' << start.name << '"';
-}
+inline void PrintTo(const filter_start& start, std::ostream* out) { *out << '"' << start.name << '"'; }
 
 inline std::vector<filter_start> filter_starts()
 {

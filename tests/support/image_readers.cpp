@@ -66,8 +66,9 @@ std::vector<std::vector<std::uint8_t>> coalesced_gif(const gif_contents& gif, st
     std::vector<std::uint8_t> screen(static_cast<std::size_t>(gif.width * gif.height) * 3, 0);
     for (std::size_t k = 0; k < gif.images.size(); ++k) {
         const gif_contents::image& image = gif.images[k];
-        if (image.left < 0 || image.top < 0 || image.left + image.width > gif.width || image.top + image.height > gif.height ||
-            image.has_local_palette || (image.disposal != DISPOSAL_UNSPECIFIED && image.disposal != DISPOSE_DO_NOT)) {
+        if (image.left < 0 || image.top < 0 || image.left + image.width > gif.width ||
+            image.top + image.height > gif.height || image.has_local_palette ||
+            (image.disposal != DISPOSAL_UNSPECIFIED && image.disposal != DISPOSE_DO_NOT)) {
             error = "image " + std::to_string(k) + " cannot be drawn here";
             return {};
         }
@@ -88,7 +89,8 @@ std::vector<std::vector<std::uint8_t>> coalesced_gif(const gif_contents& gif, st
     return shown;
 }
 
-bool write_whole_frame_gif(const std::string& path, const gif_contents& like, const std::vector<std::vector<std::uint8_t>>& indices)
+bool write_whole_frame_gif(const std::string& path, const gif_contents& like,
+                           const std::vector<std::vector<std::uint8_t>>& indices)
 {
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
@@ -105,7 +107,8 @@ bool write_whole_frame_gif(const std::string& path, const gif_contents& like, co
     static const GifByteType loop_for_ever[] = {1, 0, 0};
     ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
          EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK &&
-         EGifPutExtensionBlock(gif, sizeof loop_for_ever, loop_for_ever) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+         EGifPutExtensionBlock(gif, sizeof loop_for_ever, loop_for_ever) == GIF_OK &&
+         EGifPutExtensionTrailer(gif) == GIF_OK;
     for (std::size_t k = 0; ok && k < indices.size() && k < like.images.size(); ++k) {
         GraphicsControlBlock control = {DISPOSE_DO_NOT, false, like.images[k].delay, NO_TRANSPARENT_COLOR};
         GifByteType extension[4];
@@ -139,8 +142,10 @@ bool read_png_into(png_structp png, png_infop info, FILE* file, png_contents& co
     if (png_get_PLTE(png, info, &colours, &count) == PNG_INFO_PLTE)
         for (int i = 0; i < count; ++i)
             contents.palette.insert(contents.palette.end(), {colours[i].red, colours[i].green, colours[i].blue});
-    contents.has_phys = png_get_pHYs(png, info, &contents.phys_x, &contents.phys_y, &contents.phys_unit) == PNG_INFO_pHYs;
-    if (contents.bit_depth != 8 || contents.colour_type != PNG_COLOR_TYPE_PALETTE || contents.interlace != PNG_INTERLACE_NONE)
+    contents.has_phys =
+        png_get_pHYs(png, info, &contents.phys_x, &contents.phys_y, &contents.phys_unit) == PNG_INFO_pHYs;
+    if (contents.bit_depth != 8 || contents.colour_type != PNG_COLOR_TYPE_PALETTE ||
+        contents.interlace != PNG_INTERLACE_NONE)
         return true; // the caller's checks report it
     contents.pixels.resize(static_cast<std::size_t>(contents.width) * contents.height);
     for (std::uint32_t y = 0; y < contents.height; ++y)

@@ -6,10 +6,7 @@
 #include "core/platform.h"
 #include "failure_pictures.h"
 
-frame blank_frame(std::uint8_t fill)
-{
-    return frame(64000, fill);
-}
+frame blank_frame(std::uint8_t fill) { return frame(64000, fill); }
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size)
 {
@@ -134,8 +131,8 @@ std::vector<frame> model_presented_frames(long first, int count)
     write_failure_picture(name + "-expected", 320, 200, expected);
     write_failure_picture(name + "-actual", 320, 200, actual);
     write_failure_picture(name + "-difference", 320, 200, difference);
-    return ::testing::AssertionFailure()
-           << name << ": " << count << " bytes differ, the first at (" << first % 320 << ", " << first / 320
-           << "): expected " << int{expected[first]} << ", got " << int{actual[first]}
-           << "; pictures in " << (failure_folder() / (name + "-*.pgm")).string();
+    return ::testing::AssertionFailure() << name << ": " << count << " bytes differ, the first at (" << first % 320
+                                         << ", " << first / 320 << "): expected " << int{expected[first]} << ", got "
+                                         << int{actual[first]} << "; pictures in "
+                                         << (failure_folder() / (name + "-*.pgm")).string();
 }

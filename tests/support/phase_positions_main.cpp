@@ -9,10 +9,7 @@
 
 namespace {
 
-double library_sine(double x)
-{
-    return std::sin(x);
-}
+double library_sine(double x) { return std::sin(x); }
 
 } // namespace
 
@@ -35,6 +32,7 @@ int main(int argc, char** argv)
     const positions_digest d = digest_positions(sine);
     const bool same = d.phases == phase_values && d.digest == dos_positions_digest;
     std::printf("%ld phases, positions digest %016llx with %s: %s\n", d.phases,
-                static_cast<unsigned long long>(d.digest), name, same ? "as the DOS build's" : "NOT as the DOS build's");
+                static_cast<unsigned long long>(d.digest), name,
+                same ? "as the DOS build's" : "NOT as the DOS build's");
     return same ? 0 : 1;
 }

@@ -8,10 +8,7 @@
 // Every coordinate the routines form is reduced to signed 16 bits before the
 // bounds test, so positions wrap modulo 65,536. The conversion to int16_t is
 // modular since C++20.
-static std::int16_t wrap16(std::int32_t v)
-{
-    return static_cast<std::int16_t>(v);
-}
+static std::int16_t wrap16(std::int32_t v) { return static_cast<std::int16_t>(v); }
 
 void put_pixel(std::uint8_t* buffer, std::int16_t x, std::int16_t y, std::uint8_t colour)
 {
@@ -98,18 +95,17 @@ constexpr offset_table bit_offsets = [] {
 // the 386, where GCC's loop takes one to three instructions a bit more: bsf
 // finds the lowest set bit and tells when none is left, btr clears it, and
 // the two halves take turns in one register.
-#define STORE_BITS(store, half_step)                   \
-    "bsfl %[bits], %[bit]\n\t"                         \
-    "jz 2f\n"                                          \
-    "1:\n\t"                                           \
-    "btrl %[bit], %[bits]\n\t"                         \
-    "movswl (%[offsets],%[bit],2), %[bit]\n\t" store   \
-    "bsfl %[bits], %[bit]\n\t"                         \
-    "jnz 1b\n"                                         \
-    "2:\n\t"                                           \
-    "xchgl %[bits], %[rest]\n\t"                       \
-    "addl $" half_step ", %[cell]\n\t"                 \
-    "bsfl %[bits], %[bit]\n\t"                         \
+#define STORE_BITS(store, half_step)                                            \
+    "bsfl %[bits], %[bit]\n\t"                                                  \
+    "jz 2f\n"                                                                   \
+    "1:\n\t"                                                                    \
+    "btrl %[bit], %[bits]\n\t"                                                  \
+    "movswl (%[offsets],%[bit],2), %[bit]\n\t" store "bsfl %[bits], %[bit]\n\t" \
+    "jnz 1b\n"                                                                  \
+    "2:\n\t"                                                                    \
+    "xchgl %[bits], %[rest]\n\t"                                                \
+    "addl $" half_step ", %[cell]\n\t"                                          \
+    "bsfl %[bits], %[bit]\n\t"                                                  \
     "jnz 1b"
 
 template <typename ink_type>
@@ -144,12 +140,14 @@ template <typename ink_type>
 // glyph not wholly outside, or a quarter of a doubled one. A cell not wholly
 // inside is drawn from a copy of its rows that keeps only the bits of pixels
 // inside, none for a quarter wholly outside.
-void draw_shown_cell(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+void draw_shown_cell(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y,
+                     std::uint8_t colour)
 {
     std::uint8_t kept[8];
     if (!wholly_inside(x, y, 8)) {
         // Bit 7 - i for column i, cut from the left or from the right.
-        const std::uint32_t columns = x < 0 ? 0xffu >> -x : (0xffu << (x > frame_width - 8 ? x - (frame_width - 8) : 0)) & 0xff;
+        const std::uint32_t columns =
+            x < 0 ? 0xffu >> -x : (0xffu << (x > frame_width - 8 ? x - (frame_width - 8) : 0)) & 0xff;
         for (int half = 0; half < 8; half += 4) {
             std::uint32_t word;
             copy_bytes(&word, rows + half, 4);
@@ -179,7 +177,8 @@ inline std::uint32_t doubled_row(std::uint32_t bits)
 
 // A doubled glyph partly outside: its four 8x8 quarters, each drawn as a
 // single-size cell, which keeps only its pixels inside the frame.
-void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y,
+                               std::uint8_t colour)
 {
     // The left and the right half, every row twice.
     std::uint8_t halves[2][16];
@@ -199,7 +198,8 @@ void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, s
 
 // A glyph not wholly outside the frame.
 template <int size>
-[[gnu::always_inline]] inline void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+[[gnu::always_inline]] inline void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x,
+                                              std::int16_t y, std::uint8_t colour)
 {
     if (size == 8)
         draw_shown_cell(buffer, rows, x, y, colour);
@@ -249,10 +249,7 @@ inline void merge8(std::uint8_t* p, std::uint64_t mask, std::uint64_t ink)
     copy_bytes(p, &old, 8);
 }
 
-inline std::uint64_t ink_bytes(std::uint8_t colour)
-{
-    return colour * 0x0101010101010101ull;
-}
+inline std::uint64_t ink_bytes(std::uint8_t colour) { return colour * 0x0101010101010101ull; }
 
 void draw_cell(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t colour)
 {
@@ -278,7 +275,8 @@ void draw_cell_double(std::uint8_t* cell, const std::uint8_t* rows, std::uint8_t
     }
 }
 
-void draw_glyph_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+void draw_glyph_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y,
+                        std::uint8_t colour)
 {
     for (int j = 0; j < 8; ++j) {
         const std::uint8_t bits = rows[j];
@@ -288,7 +286,8 @@ void draw_glyph_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int
     }
 }
 
-void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y,
+                               std::uint8_t colour)
 {
     for (int j = 0; j < 8; ++j) {
         const std::uint8_t bits = rows[j];
@@ -307,7 +306,8 @@ void draw_glyph_double_clipped(std::uint8_t* buffer, const std::uint8_t* rows, s
 
 // A glyph not wholly outside the frame.
 template <int size>
-[[gnu::always_inline]] inline void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+[[gnu::always_inline]] inline void draw_shown(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x,
+                                              std::int16_t y, std::uint8_t colour)
 {
     if (wholly_inside(x, y, size))
         (size == 8 ? draw_cell : draw_cell_double)(buffer + y * frame_width + x, rows, colour);
@@ -319,7 +319,8 @@ template <int size>
 
 // One glyph of the given size, 8 or 16 pixels, from its rows in the font.
 template <int size>
-[[gnu::always_inline]] inline void draw_one(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x, std::int16_t y, std::uint8_t colour)
+[[gnu::always_inline]] inline void draw_one(std::uint8_t* buffer, const std::uint8_t* rows, std::int16_t x,
+                                            std::int16_t y, std::uint8_t colour)
 {
     if (!wholly_outside(x, y, size))
         draw_shown<size>(buffer, rows, x, y, colour);

@@ -21,10 +21,7 @@ void smear_decay(std::uint8_t* buffer)
 #elif defined(INTRO_DOS)
 
 // The DOS build's 386, where the count of instructions is the time.
-void smear_decay(std::uint8_t* buffer)
-{
-    smear_decay_swar(buffer);
-}
+void smear_decay(std::uint8_t* buffer) { smear_decay_swar(buffer); }
 
 #elif defined(__wasm__)
 
@@ -43,9 +40,6 @@ void smear_decay(std::uint8_t* buffer)
 
 #else
 
-void smear_decay(std::uint8_t* buffer)
-{
-    smear_decay_serial(buffer);
-}
+void smear_decay(std::uint8_t* buffer) { smear_decay_serial(buffer); }
 
 #endif

@@ -11,9 +11,6 @@ bool smear_decay_avx2_supported()
     return __builtin_cpu_supports("avx2");
 }
 
-void smear_decay_avx2(std::uint8_t* buffer)
-{
-    pass<false>(buffer);
-}
+void smear_decay_avx2(std::uint8_t* buffer) { pass<false>(buffer); }
 
 #endif

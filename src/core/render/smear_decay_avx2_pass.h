@@ -62,14 +62,17 @@ struct lane_rows {
 
 AVX2_INLINE __m256i load(const void* p) { return _mm256_load_si256(static_cast<const __m256i*>(p)); }
 AVX2_INLINE void store(void* p, __m256i v) { _mm256_store_si256(static_cast<__m256i*>(p), v); }
-AVX2_INLINE __m256i widen(const std::uint8_t* p) { return _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p))); }
-AVX2_INLINE const std::uint8_t* below_step(const lane_rows& rows, int b, int t) { return &rows.below[b][t % 16][16 * (t / 16)]; }
+AVX2_INLINE __m256i widen(const std::uint8_t* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p)));
+}
+AVX2_INLINE const std::uint8_t* below_step(const lane_rows& rows, int b, int t)
+{
+    return &rows.below[b][t % 16][16 * (t / 16)];
+}
 
 // Lane k takes lane k - 1; lane 0 takes lane 15.
-AVX2_INLINE __m256i rotate_up(__m256i v)
-{
-    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x01), 14);
-}
+AVX2_INLINE __m256i rotate_up(__m256i v) { return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x01), 14); }
 
 // Lane k takes lane k - 1 of v; lane 0 takes lane 15 of before.
 AVX2_INLINE __m256i rotate_up_from(__m256i v, __m256i before)
@@ -81,21 +84,23 @@ AVX2_INLINE __m256i rotate_up_from(__m256i v, __m256i before)
 AVX2_INLINE void transpose_16x16(__m256i* r)
 {
     __m256i a[16], b[16], c[16];
-    UNROLL for (int m = 0; m < 8; ++m) {
+    UNROLL for (int m = 0; m < 8; ++m)
+    {
         a[2 * m] = _mm256_unpacklo_epi8(r[2 * m], r[2 * m + 1]);
         a[2 * m + 1] = _mm256_unpackhi_epi8(r[2 * m], r[2 * m + 1]);
     }
-    UNROLL for (int g = 0; g < 4; ++g)
-        UNROLL for (int h = 0; h < 2; ++h) {
-            b[4 * g + 2 * h] = _mm256_unpacklo_epi16(a[4 * g + h], a[4 * g + 2 + h]);
-            b[4 * g + 2 * h + 1] = _mm256_unpackhi_epi16(a[4 * g + h], a[4 * g + 2 + h]);
-        }
-    UNROLL for (int p = 0; p < 2; ++p)
-        UNROLL for (int q = 0; q < 4; ++q) {
-            c[8 * p + 2 * q] = _mm256_unpacklo_epi32(b[8 * p + q], b[8 * p + 4 + q]);
-            c[8 * p + 2 * q + 1] = _mm256_unpackhi_epi32(b[8 * p + q], b[8 * p + 4 + q]);
-        }
-    UNROLL for (int o = 0; o < 8; ++o) {
+    UNROLL for (int g = 0; g < 4; ++g) UNROLL for (int h = 0; h < 2; ++h)
+    {
+        b[4 * g + 2 * h] = _mm256_unpacklo_epi16(a[4 * g + h], a[4 * g + 2 + h]);
+        b[4 * g + 2 * h + 1] = _mm256_unpackhi_epi16(a[4 * g + h], a[4 * g + 2 + h]);
+    }
+    UNROLL for (int p = 0; p < 2; ++p) UNROLL for (int q = 0; q < 4; ++q)
+    {
+        c[8 * p + 2 * q] = _mm256_unpacklo_epi32(b[8 * p + q], b[8 * p + 4 + q]);
+        c[8 * p + 2 * q + 1] = _mm256_unpackhi_epi32(b[8 * p + q], b[8 * p + 4 + q]);
+    }
+    UNROLL for (int o = 0; o < 8; ++o)
+    {
         r[2 * o] = _mm256_unpacklo_epi64(c[o], c[8 + o]);
         r[2 * o + 1] = _mm256_unpackhi_epi64(c[o], c[8 + o]);
     }
@@ -105,11 +110,10 @@ AVX2_INLINE void transpose_16x16(__m256i* r)
 AVX2_INLINE void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
 {
     __m256i m[16];
-    UNROLL for (int k = 0; k < lanes; ++k)
-        m[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + chunk * k - warm_up));
+    UNROLL for (int k = 0; k < lanes; ++k) m[k] =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + chunk * k - warm_up));
     transpose_16x16(m);
-    UNROLL for (int t = 0; t < 16; ++t)
-        store(rows.below[b][t], m[t]);
+    UNROLL for (int t = 0; t < 16; ++t) store(rows.below[b][t], m[t]);
 }
 
 // Writes the top bytes of the states back to the row. Lanes overlap by their
@@ -119,13 +123,13 @@ AVX2_INLINE void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
 AVX2_INLINE void store_lanes(const lane_rows& rows, int b, std::uint8_t* row)
 {
     __m256i m[16];
-    UNROLL for (int t = 0; t < 16; ++t)
-        m[t] = _mm256_packus_epi16(_mm256_srli_epi16(load(rows.state[b][t]), 8),
-                                   _mm256_srli_epi16(load(rows.state[b][t + 16]), 8));
+    UNROLL for (int t = 0; t < 16; ++t) m[t] = _mm256_packus_epi16(_mm256_srli_epi16(load(rows.state[b][t]), 8),
+                                                                   _mm256_srli_epi16(load(rows.state[b][t + 16]), 8));
     transpose_16x16(m);
     // m[l] holds lanes l and l + 8, steps 0 to 15; m[l + 8] the same for steps 16 to 31.
     __m256i lane[lanes];
-    UNROLL for (int l = 0; l < 8; ++l) {
+    UNROLL for (int l = 0; l < 8; ++l)
+    {
         lane[l] = _mm256_permute2x128_si256(m[l], m[l + 8], 0x20);
         lane[l + 8] = _mm256_permute2x128_si256(m[l], m[l + 8], 0x31);
     }
@@ -169,15 +173,17 @@ AVX2_INLINE __m256i pass_row(lane_rows& rows, std::uint8_t* row, __m256i start, 
     // Own columns: ((right + lower - 32) << 6) + (upper << 6). The upper byte
     // comes from the row above's state, already in lane order: shifted right
     // by 2 with its low six bits cleared, a state is its top byte times 64.
-    UNROLL for (int t = warm_up; t < steps; ++t) {
+    UNROLL for (int t = warm_up; t < steps; ++t)
+    {
         const __m256i lower = widen(below_step(rows, b, t));
         // The right neighbour is the old byte one column on: the row above's
         // "below", one step on; past a lane's last step, the next lane's first
         // own column (and for the last lane, the first byte of the row below).
-        const __m256i right = t + 1 < steps
-            ? widen(below_step(rows, above, t + 1))
-            : _mm256_cvtepu8_epi16(_mm_alignr_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(below_step(rows, b, warm_up))),
-                                                   _mm_load_si128(reinterpret_cast<const __m128i*>(below_step(rows, above, warm_up))), 1));
+        const __m256i right =
+            t + 1 < steps ? widen(below_step(rows, above, t + 1))
+                          : _mm256_cvtepu8_epi16(_mm_alignr_epi8(
+                                _mm_load_si128(reinterpret_cast<const __m128i*>(below_step(rows, b, warm_up))),
+                                _mm_load_si128(reinterpret_cast<const __m128i*>(below_step(rows, above, warm_up))), 1));
         const __m256i upper = _mm256_and_si256(_mm256_srli_epi16(load(rows.state[above][t]), 2), top_ten);
         const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(lower, right), minus_32);
         store(rows.addend[b][t], _mm256_add_epi16(_mm256_slli_epi16(sum, 6), upper));
@@ -188,19 +194,23 @@ AVX2_INLINE __m256i pass_row(lane_rows& rows, std::uint8_t* row, __m256i start, 
         store(rows.addend[b][t], rotate_up_from(load(rows.addend[b][t + chunk]), load(rows.addend[above][t + chunk])));
 
     __m256i state = start, entry = start;
-    UNROLL for (int t = 0; t < steps; ++t) {
+    UNROLL for (int t = 0; t < steps; ++t)
+    {
         state = _mm256_add_epi16(_mm256_srli_epi16(state, 2), load(rows.addend[b][t]));
         if (t == warm_up - 1) {
             if (wrong_guesses) // flip the entry byte's low bit in every lane but the exact first one
-                state = _mm256_xor_si256(state, _mm256_set_epi16(256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 0));
+                state = _mm256_xor_si256(state, _mm256_set_epi16(256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256,
+                                                                 256, 256, 256, 256, 0));
             entry = state;
         }
         store(rows.state[b][t], state);
     }
 
     // Lane k's entry byte against lane k - 1's last byte; lane 0 is exact.
-    const __m256i differ = _mm256_and_si256(_mm256_xor_si256(entry, rotate_up(state)), _mm256_set1_epi16(static_cast<short>(0xff00)));
-    const unsigned wrong = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(differ, _mm256_setzero_si256()))) & ~3u;
+    const __m256i differ =
+        _mm256_and_si256(_mm256_xor_si256(entry, rotate_up(state)), _mm256_set1_epi16(static_cast<short>(0xff00)));
+    const unsigned wrong =
+        ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(differ, _mm256_setzero_si256()))) & ~3u;
     if (__builtin_expect(wrong != 0, 0))
         repaired += repair(rows, b, static_cast<unsigned>(__builtin_ctz(wrong)) / 2);
 

@@ -12,30 +12,18 @@ struct smear_decay_form {
     bool (*runs_here)();
 };
 
-inline bool smear_decay_runs_everywhere()
-{
-    return true;
-}
+inline bool smear_decay_runs_everywhere() { return true; }
 
 #if defined(SMEAR_DECAY_HAS_AVX2)
 // Every chunk enters its columns from a wrong byte, so every one is repaired.
-inline void smear_decay_avx2_every_guess_wrong(std::uint8_t* buffer)
-{
-    smear_decay_avx2_repairs(buffer, true);
-}
+inline void smear_decay_avx2_every_guess_wrong(std::uint8_t* buffer) { smear_decay_avx2_repairs(buffer, true); }
 
-inline void smear_decay_sse41_every_guess_wrong(std::uint8_t* buffer)
-{
-    smear_decay_sse41_repairs(buffer, true);
-}
+inline void smear_decay_sse41_every_guess_wrong(std::uint8_t* buffer) { smear_decay_sse41_repairs(buffer, true); }
 #endif
 
 // Every band's second and third rows start from a wrong byte, all but by
 // chance, and are repaired.
-inline void smear_decay_swar_every_guess_wrong(std::uint8_t* buffer)
-{
-    smear_decay_swar_repairs(buffer, true);
-}
+inline void smear_decay_swar_every_guess_wrong(std::uint8_t* buffer) { smear_decay_swar_repairs(buffer, true); }
 
 inline constexpr smear_decay_form smear_decay_forms[] = {
     {"serial", smear_decay_serial, smear_decay_runs_everywhere},

@@ -48,7 +48,7 @@ struct lane_rows {
     __m128i below[2][chunk]; // the old row below, own columns only: step t of every lane at [b][t - warm_up]
     alignas(16) std::uint16_t addend[2][steps][lanes];
     alignas(16) std::uint16_t state[2][steps][lanes];
-    __m128i packed[16]; // the new bytes on their way back to the row
+    __m128i packed[16];                     // the new bytes on their way back to the row
     alignas(16) std::uint16_t start[lanes]; // the next row's starting states
     alignas(16) std::uint16_t flip[lanes];  // xored into the entry states: the wrong guesses
 };
@@ -66,7 +66,10 @@ SSE41_INLINE void store16(std::uint16_t* p, lanes16 v)
     store(p, v.lo);
     store(p + 8, v.hi);
 }
-SSE41_INLINE lanes16 widen(__m128i bytes) { return {_mm_cvtepu8_epi16(bytes), _mm_unpackhi_epi8(bytes, _mm_setzero_si128())}; }
+SSE41_INLINE lanes16 widen(__m128i bytes)
+{
+    return {_mm_cvtepu8_epi16(bytes), _mm_unpackhi_epi8(bytes, _mm_setzero_si128())};
+}
 SSE41_INLINE lanes16 add(lanes16 a, lanes16 b) { return {_mm_add_epi16(a.lo, b.lo), _mm_add_epi16(a.hi, b.hi)}; }
 SSE41_INLINE __m128i below_step(const lane_rows& rows, int b, int t) { return rows.below[b][t - warm_up]; }
 
@@ -84,21 +87,23 @@ SSE41_INLINE lanes16 rotate_up(lanes16 v) { return rotate_up_from(v, v); }
 SSE41 __attribute__((noinline)) void transpose_16x16(__m128i* r)
 {
     __m128i a[16], b[16], c[16];
-    UNROLL for (int m = 0; m < 8; ++m) {
+    UNROLL for (int m = 0; m < 8; ++m)
+    {
         a[2 * m] = _mm_unpacklo_epi8(r[2 * m], r[2 * m + 1]);
         a[2 * m + 1] = _mm_unpackhi_epi8(r[2 * m], r[2 * m + 1]);
     }
-    UNROLL for (int g = 0; g < 4; ++g)
-        UNROLL for (int h = 0; h < 2; ++h) {
-            b[4 * g + 2 * h] = _mm_unpacklo_epi16(a[4 * g + h], a[4 * g + 2 + h]);
-            b[4 * g + 2 * h + 1] = _mm_unpackhi_epi16(a[4 * g + h], a[4 * g + 2 + h]);
-        }
-    UNROLL for (int p = 0; p < 2; ++p)
-        UNROLL for (int q = 0; q < 4; ++q) {
-            c[8 * p + 2 * q] = _mm_unpacklo_epi32(b[8 * p + q], b[8 * p + 4 + q]);
-            c[8 * p + 2 * q + 1] = _mm_unpackhi_epi32(b[8 * p + q], b[8 * p + 4 + q]);
-        }
-    UNROLL for (int o = 0; o < 8; ++o) {
+    UNROLL for (int g = 0; g < 4; ++g) UNROLL for (int h = 0; h < 2; ++h)
+    {
+        b[4 * g + 2 * h] = _mm_unpacklo_epi16(a[4 * g + h], a[4 * g + 2 + h]);
+        b[4 * g + 2 * h + 1] = _mm_unpackhi_epi16(a[4 * g + h], a[4 * g + 2 + h]);
+    }
+    UNROLL for (int p = 0; p < 2; ++p) UNROLL for (int q = 0; q < 4; ++q)
+    {
+        c[8 * p + 2 * q] = _mm_unpacklo_epi32(b[8 * p + q], b[8 * p + 4 + q]);
+        c[8 * p + 2 * q + 1] = _mm_unpackhi_epi32(b[8 * p + q], b[8 * p + 4 + q]);
+    }
+    UNROLL for (int o = 0; o < 8; ++o)
+    {
         r[2 * o] = _mm_unpacklo_epi64(c[o], c[8 + o]);
         r[2 * o + 1] = _mm_unpackhi_epi64(c[o], c[8 + o]);
     }
@@ -109,10 +114,8 @@ SSE41 __attribute__((noinline)) void transpose_16x16(__m128i* r)
 SSE41_INLINE void gather_4x16(const __m128i* v, __m128i* out)
 {
     __m128i a[8], b[4];
-    UNROLL for (int m = 0; m < 8; ++m)
-        a[m] = _mm_unpacklo_epi8(v[2 * m], v[2 * m + 1]);
-    UNROLL for (int g = 0; g < 4; ++g)
-        b[g] = _mm_unpacklo_epi16(a[2 * g], a[2 * g + 1]);
+    UNROLL for (int m = 0; m < 8; ++m) a[m] = _mm_unpacklo_epi8(v[2 * m], v[2 * m + 1]);
+    UNROLL for (int g = 0; g < 4; ++g) b[g] = _mm_unpacklo_epi16(a[2 * g], a[2 * g + 1]);
     const __m128i c0 = _mm_unpacklo_epi32(b[0], b[1]), c1 = _mm_unpackhi_epi32(b[0], b[1]);
     const __m128i c2 = _mm_unpacklo_epi32(b[2], b[3]), c3 = _mm_unpackhi_epi32(b[2], b[3]);
     out[0] = _mm_unpacklo_epi64(c0, c2);
@@ -128,7 +131,8 @@ SSE41_INLINE void gather_4x16(const __m128i* v, __m128i* out)
 SSE41_INLINE void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
 {
     __m128i last[lanes];
-    UNROLL for (int k = 0; k < lanes; ++k) {
+    UNROLL for (int k = 0; k < lanes; ++k)
+    {
         rows.below[b][k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + chunk * k));
         int four;
         std::memcpy(&four, row + chunk * k + 16, 4);
@@ -152,7 +156,8 @@ SSE41_INLINE void store_lanes(lane_rows& rows, int b, std::uint8_t* row)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + chunk * k), bytes[k]);
     // Steps 28 to 31, four bytes a lane.
     __m128i last[4];
-    UNROLL for (int t = 0; t < 4; ++t) {
+    UNROLL for (int t = 0; t < 4; ++t)
+    {
         const lanes16 state = load16(rows.state[b][warm_up + 16 + t]);
         last[t] = _mm_packus_epi16(_mm_srli_epi16(state.lo, 8), _mm_srli_epi16(state.hi, 8));
     }
@@ -222,11 +227,12 @@ SSE41 __attribute__((noinline)) int pass_row(lane_rows& rows, int b, std::uint8_
             addend_of(widen(below_step(rows, b, steps - 1)),
                       widen(_mm_alignr_epi8(below_step(rows, b, warm_up), below_step(rows, above, warm_up), 1)),
                       load16(rows.state[above][steps - 1])));
-    UNROLL for (int t = 0; t < warm_up; ++t)
-        store16(rows.addend[b][t], rotate_up_from(load16(rows.addend[b][t + chunk]), load16(rows.addend[above][t + chunk])));
+    UNROLL for (int t = 0; t < warm_up; ++t) store16(
+        rows.addend[b][t], rotate_up_from(load16(rows.addend[b][t + chunk]), load16(rows.addend[above][t + chunk])));
 
     lanes16 state = load16(rows.start);
-    UNROLL for (int t = 0; t < warm_up - 1; ++t) {
+    UNROLL for (int t = 0; t < warm_up - 1; ++t)
+    {
         state = step(state, rows.addend[b][t]);
         store16(rows.state[b][t], state);
     }
@@ -235,7 +241,8 @@ SSE41 __attribute__((noinline)) int pass_row(lane_rows& rows, int b, std::uint8_
     state = {_mm_xor_si128(state.lo, flip.lo), _mm_xor_si128(state.hi, flip.hi)};
     store16(rows.state[b][warm_up - 1], state);
     const lanes16 entry = state;
-    UNROLL for (int t = warm_up; t < steps; ++t) {
+    UNROLL for (int t = warm_up; t < steps; ++t)
+    {
         state = step(state, rows.addend[b][t]);
         store16(rows.state[b][t], state);
     }
@@ -243,11 +250,15 @@ SSE41 __attribute__((noinline)) int pass_row(lane_rows& rows, int b, std::uint8_
     // Lane k's entry byte against lane k - 1's last byte; lane 0 is exact.
     const lanes16 before = rotate_up(state);
     const __m128i top_byte = _mm_set1_epi16(static_cast<short>(0xff00));
-    const __m128i same_lo = _mm_cmpeq_epi16(_mm_and_si128(_mm_xor_si128(entry.lo, before.lo), top_byte), _mm_setzero_si128());
-    const __m128i same_hi = _mm_cmpeq_epi16(_mm_and_si128(_mm_xor_si128(entry.hi, before.hi), top_byte), _mm_setzero_si128());
-    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(same_lo)) | static_cast<unsigned>(_mm_movemask_epi8(same_hi)) << 16;
+    const __m128i same_lo =
+        _mm_cmpeq_epi16(_mm_and_si128(_mm_xor_si128(entry.lo, before.lo), top_byte), _mm_setzero_si128());
+    const __m128i same_hi =
+        _mm_cmpeq_epi16(_mm_and_si128(_mm_xor_si128(entry.hi, before.hi), top_byte), _mm_setzero_si128());
+    const unsigned same =
+        static_cast<unsigned>(_mm_movemask_epi8(same_lo)) | static_cast<unsigned>(_mm_movemask_epi8(same_hi)) << 16;
     const unsigned wrong = ~same & ~3u;
-    const int repaired = __builtin_expect(wrong != 0, 0) ? repair(rows, b, static_cast<unsigned>(__builtin_ctz(wrong)) / 2) : 0;
+    const int repaired =
+        __builtin_expect(wrong != 0, 0) ? repair(rows, b, static_cast<unsigned>(__builtin_ctz(wrong)) / 2) : 0;
 
     store_lanes(rows, b, row);
     store16(rows.start, rotate_up(load16(rows.state[b][19])));

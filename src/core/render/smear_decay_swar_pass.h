@@ -91,15 +91,9 @@ inline std::uint32_t load32(const std::uint8_t* p)
     return v;
 }
 
-inline void store32(std::uint8_t* p, std::uint32_t v)
-{
-    __builtin_memcpy(p, &v, 4);
-}
+inline void store32(std::uint8_t* p, std::uint32_t v) { __builtin_memcpy(p, &v, 4); }
 
-inline void add32(std::uint8_t* p, std::uint32_t v)
-{
-    store32(p, load32(p) + v);
-}
+inline void add32(std::uint8_t* p, std::uint32_t v) { store32(p, load32(p) + v); }
 
 inline std::uint32_t load16(const std::uint8_t* p)
 {
@@ -114,17 +108,11 @@ inline void store16(std::uint8_t* p, std::uint32_t v)
     __builtin_memcpy(p, &w, 2);
 }
 
-inline std::uint8_t* lane(std::uint8_t* lane_row, int c)
-{
-    return lane_row + (c % 2 == 0 ? c : odd_lanes + c - 1);
-}
+inline std::uint8_t* lane(std::uint8_t* lane_row, int c) { return lane_row + (c % 2 == 0 ? c : odd_lanes + c - 1); }
 
 // The even bytes of the four from p on: p[0] and p[2] in the lower and the
 // upper half.
-inline std::uint32_t evens(const std::uint8_t* p)
-{
-    return load32(p) & even_bytes;
-}
+inline std::uint32_t evens(const std::uint8_t* p) { return load32(p) & even_bytes; }
 
 // The sum whose entry in the table is 0.
 constexpr std::uint32_t zero_sum = 32;
@@ -221,30 +209,26 @@ constexpr int guess_columns = 6;
 // Column i of the three rows; lane is where the column's lane lies in its
 // lane row, the odd columns in the second half. After the step's first load
 // %esi is row y + 6 at the step's column plus 4: row y is at -1924.
-#define SWAR_COLUMN(i, lane)                                             \
-    "addw " lane "(%%ebp,%%esi), %%cx\n\t"                               \
-    "movzbw (%%ecx), %%cx\n\t"                                          \
-    "movb %%cl, " i "-1924(%%esi)\n\t"                                  \
-    "addw 640+" lane "(%%ebp,%%esi), %%dx\n\t"                           \
-    "movzbw (%%ecx,%%edx), %%dx\n\t"                                     \
-    "movb %%dl, " i "-1604(%%esi)\n\t"                                  \
-    "addw 1280+" lane "(%%ebp,%%esi), %%bx\n\t"                          \
-    "movzbw (%%edx,%%ebx), %%bx\n\t"                                     \
-    "movb %%bl, " i "-1284(%%esi)\n\t"                                  \
+#define SWAR_COLUMN(i, lane)                    \
+    "addw " lane "(%%ebp,%%esi), %%cx\n\t"      \
+    "movzbw (%%ecx), %%cx\n\t"                  \
+    "movb %%cl, " i "-1924(%%esi)\n\t"          \
+    "addw 640+" lane "(%%ebp,%%esi), %%dx\n\t"  \
+    "movzbw (%%ecx,%%edx), %%dx\n\t"            \
+    "movb %%dl, " i "-1604(%%esi)\n\t"          \
+    "addw 1280+" lane "(%%ebp,%%esi), %%bx\n\t" \
+    "movzbw (%%edx,%%ebx), %%bx\n\t"            \
+    "movb %%bl, " i "-1284(%%esi)\n\t"          \
     "addw %%bx, 1920+" lane "(%%ebp,%%esi)\n\t"
 // Row y + k's four bytes into the lanes below, as sum_lanes_below(): its
 // even bytes loaded by even_load, its odd ones from odd; D into lane row
 // y + k - 1 at d, R into lane row y + k at r, with op_d and op_r, each movl
 // or addl.
-#define SWAR_BELOW(even_load, odd, d, r, op_d, op_r)                     \
-    even_load "\n\t"                                                     \
-    "andl %%edi, %%eax\n\t"                                             \
-    op_d " %%eax, " d "(%%ebp,%%esi)\n\t"                                \
-    op_r " %%eax, " r "+318(%%ebp,%%esi)\n\t"                            \
-    "movl " odd "(%%esi), %%eax\n\t"                                     \
-    "andl %%edi, %%eax\n\t"                                             \
-    op_d " %%eax, " d "+320(%%ebp,%%esi)\n\t"                            \
-    op_r " %%eax, " r "(%%ebp,%%esi)\n\t"
+#define SWAR_BELOW(even_load, odd, d, r, op_d, op_r)                                                                  \
+    even_load "\n\t"                                                                                                  \
+              "andl %%edi, %%eax\n\t" op_d " %%eax, " d "(%%ebp,%%esi)\n\t" op_r " %%eax, " r "+318(%%ebp,%%esi)\n\t" \
+              "movl " odd "(%%esi), %%eax\n\t"                                                                        \
+              "andl %%edi, %%eax\n\t" op_d " %%eax, " d "+320(%%ebp,%%esi)\n\t" op_r " %%eax, " r "(%%ebp,%%esi)\n\t"
 
 #define SWAR_REGISTERS __attribute__((regparm(3)))
 SWAR_REGISTERS inline std::uint32_t band(std::uint8_t* row_y, std::uint8_t* lanes_y, const std::uint8_t* table,
@@ -284,23 +268,22 @@ SWAR_REGISTERS inline std::uint32_t band(std::uint8_t* row_y, std::uint8_t* lane
                  "leal 320(%%esi), %%eax\n\t"
                  "push %%eax\n\t"
                  "movl $0x00ff00ff, %%edi\n\t"
-                 "1:\n\t"
-                 SWAR_BELOW("lodsl", "-3", "3200", "3840", "movl", "movl")
-                 SWAR_BELOW("movl -324(%%esi), %%eax", "-323", "2560", "3200", "movl", "addl")
-                 SWAR_BELOW("movl -644(%%esi), %%eax", "-643", "1920", "2560", "addl", "addl")
-                 SWAR_COLUMN("0", "0") SWAR_COLUMN("1", "320") SWAR_COLUMN("2", "2") SWAR_COLUMN("3", "322")
-                 "cmpl (%%esp), %%esi\n\t"
-                 "jne 1b\n\t"
-                 // last_column_lanes(): %esi is row y + 7, %esi + %ebp lane 316
-                 "movzbl -640(%%esi), %%eax\n\t"
-                 "addw %%ax, 2560+322(%%ebp,%%esi)\n\t"
-                 "movzbl -320(%%esi), %%eax\n\t"
-                 "addw %%ax, 3200+322(%%ebp,%%esi)\n\t"
-                 "movzbl (%%esi), %%eax\n\t"
-                 "movw %%ax, 3840+322(%%ebp,%%esi)\n\t"
-                 "pop %%eax\n\t"
-                 "pop %%eax\n\t"
-                 "pop %%ebp"
+                 "1:\n\t" SWAR_BELOW("lodsl", "-3", "3200", "3840", "movl", "movl")
+                     SWAR_BELOW("movl -324(%%esi), %%eax", "-323", "2560", "3200", "movl", "addl")
+                         SWAR_BELOW("movl -644(%%esi), %%eax", "-643", "1920", "2560", "addl", "addl")
+                             SWAR_COLUMN("0", "0") SWAR_COLUMN("1", "320") SWAR_COLUMN("2", "2")
+                                 SWAR_COLUMN("3", "322") "cmpl (%%esp), %%esi\n\t"
+                                                         "jne 1b\n\t"
+                                                         // last_column_lanes(): %esi is row y + 7, %esi + %ebp lane 316
+                                                         "movzbl -640(%%esi), %%eax\n\t"
+                                                         "addw %%ax, 2560+322(%%ebp,%%esi)\n\t"
+                                                         "movzbl -320(%%esi), %%eax\n\t"
+                                                         "addw %%ax, 3200+322(%%ebp,%%esi)\n\t"
+                                                         "movzbl (%%esi), %%eax\n\t"
+                                                         "movw %%ax, 3840+322(%%ebp,%%esi)\n\t"
+                                                         "pop %%eax\n\t"
+                                                         "pop %%eax\n\t"
+                                                         "pop %%ebp"
                  : "+c"(v0), "+d"(flip), "+b"(v2), "+S"(step), "+a"(lanes_from_step)
                  : [turns] "i"(guess_columns / 2), [back] "i"(guess_columns)
                  : "edi", "memory", "cc");
@@ -368,9 +351,8 @@ inline void first_lanes(std::uint8_t* buffer, std::uint8_t* table)
 // below it has its U sums mended with the bytes (for the band's second row,
 // a lane row that no band reads). Returns the last column it changed, -1 for
 // none.
-SWAR_REGISTERS __attribute__((noinline)) inline int repair(std::uint8_t* row, std::uint8_t* lanes,
-                                                           std::uint8_t* lanes_below, const std::uint8_t* table,
-                                                           int changed_above)
+SWAR_REGISTERS __attribute__((noinline)) inline int
+repair(std::uint8_t* row, std::uint8_t* lanes, std::uint8_t* lanes_below, const std::uint8_t* table, int changed_above)
 {
     const std::uint8_t* const above = row - frame_width;
     std::uint32_t left = above[frame_width - 1];
@@ -423,7 +405,8 @@ __attribute__((always_inline)) inline int pass(std::uint8_t* buffer, std::uint32
         }
         left = row_y[3 * frame_width - 1];
     }
-    std::memcpy(buffer + bottom_first * frame_width, table + bottom_at, (frame_height - 1 - bottom_first) * frame_width);
+    std::memcpy(buffer + bottom_first * frame_width, table + bottom_at,
+                (frame_height - 1 - bottom_first) * frame_width);
     return repaired;
 }
 

@@ -32,7 +32,4 @@ void scene_draw(std::uint8_t* buffer)
     draw_text(buffer, line4, 120, y4, colour);
 }
 
-void scene_advance()
-{
-    phase = static_cast<float>(static_cast<double>(phase) + 0.01);
-}
+void scene_advance() { phase = static_cast<float>(static_cast<double>(phase) + 0.01); }

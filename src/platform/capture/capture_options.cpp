@@ -153,12 +153,9 @@ std::string read_ffmpeg(reading& options, std::string_view name, std::string_vie
 
 // Every option under each of its names.
 constexpr option_rule<reading> option_rules[] = {
-    {"--frames", option_value::required, read_frames},
-    {"--skip", option_value::required, read_skip},
-    {"--format", option_value::required, read_format},
-    {"--scale", option_value::required, read_scale},
-    {"-o", option_value::required, read_path},
-    {"--output", option_value::required, read_path},
+    {"--frames", option_value::required, read_frames}, {"--skip", option_value::required, read_skip},
+    {"--format", option_value::required, read_format}, {"--scale", option_value::required, read_scale},
+    {"-o", option_value::required, read_path},         {"--output", option_value::required, read_path},
     {"--ffmpeg", option_value::required, read_ffmpeg},
 };
 

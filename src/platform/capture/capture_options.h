@@ -28,7 +28,7 @@ struct capture_options : standard_options {
     std::int64_t skip = 0;
     capture_format format = capture_format::gif;
     capture_scale scale = {1, 1};
-    std::string path;          // never empty after parsing; "-" is standard output
+    std::string path;              // never empty after parsing; "-" is standard output
     std::string ffmpeg = "ffmpeg"; // the program that encodes video, looked up in PATH without a slash
 };
 

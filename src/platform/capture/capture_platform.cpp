@@ -77,8 +77,9 @@ capture_outcome capture_result()
         outcome.status = 1;
         outcome.message = state.writer->failure_message();
         if (outcome.message.empty())
-            outcome.message = "cannot write " + (state.failed_path == "-" ? std::string("standard output") : state.failed_path) +
-                              ": " + std::strerror(state.failure);
+            outcome.message = "cannot write " +
+                              (state.failed_path == "-" ? std::string("standard output") : state.failed_path) + ": " +
+                              std::strerror(state.failure);
     }
     return outcome;
 }

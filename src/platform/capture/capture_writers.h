@@ -33,10 +33,10 @@ struct capture_writer {
 // For writers whose failures are all the file's.
 inline std::string no_failure_message() { return {}; }
 
-extern const capture_writer gif_writer; // every second frame, timed for 70.086 frames a second
-extern const capture_writer png_writer; // one file per frame, path-00000.png and on
-extern const capture_writer raw_writer; // packed 24-bit RGB frames, one after another
-extern const capture_writer y4m_writer; // YUV4MPEG2, 4:4:4
+extern const capture_writer gif_writer;   // every second frame, timed for 70.086 frames a second
+extern const capture_writer png_writer;   // one file per frame, path-00000.png and on
+extern const capture_writer raw_writer;   // packed 24-bit RGB frames, one after another
+extern const capture_writer y4m_writer;   // YUV4MPEG2, 4:4:4
 extern const capture_writer video_writer; // MP4, WebM or Matroska through the ffmpeg program
 
 inline const capture_writer& capture_writer_for(capture_format format)

@@ -63,7 +63,8 @@ int start(encoder_process& process, const std::string& program, const std::vecto
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigemptyset(&none);
-    if (posix_spawnattr_setsigdefault(&attributes, &defaults) != 0 || posix_spawnattr_setsigmask(&attributes, &none) != 0 ||
+    if (posix_spawnattr_setsigdefault(&attributes, &defaults) != 0 ||
+        posix_spawnattr_setsigmask(&attributes, &none) != 0 ||
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) != 0)
         return ENOMEM;
 

@@ -16,11 +16,11 @@ struct gif_capture {
     GifFileType* gif = nullptr;
     std::int64_t frames_total = 0;
     capture_scale scale = {1, 1};
-    std::vector<std::uint8_t> row; // one row of the output
+    std::vector<std::uint8_t> row;   // one row of the output
     std::uint8_t entry_of[256] = {}; // each palette index's entry in the GIF's colour table
-    std::uint8_t frame[frame_size]; // the kept frame in entries of the table
-    std::uint8_t shown[frame_size]; // the picture after the kept frame before it
-    std::uint8_t part[frame_size];  // the rectangle of this frame that is written
+    std::uint8_t frame[frame_size];  // the kept frame in entries of the table
+    std::uint8_t shown[frame_size];  // the picture after the kept frame before it
+    std::uint8_t part[frame_size];   // the rectangle of this frame that is written
 };
 
 gif_capture capture;
@@ -177,7 +177,8 @@ int gif_frame(const std::uint8_t* frame, std::int64_t written, const std::uint8_
     std::memcpy(capture.shown, capture.frame, frame_size);
 
     GifFileType* gif = capture.gif;
-    GraphicsControlBlock control = {DISPOSE_DO_NOT, false, gif_delay(written / 2, capture.frames_total), NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock control = {DISPOSE_DO_NOT, false, gif_delay(written / 2, capture.frames_total),
+                                    NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     const size_t extension_size = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_size), extension) != GIF_OK)
@@ -185,8 +186,8 @@ int gif_frame(const std::uint8_t* frame, std::int64_t written, const std::uint8_
 
     const capture_scale scale = capture.scale;
     const int out_width = part.width * scale.across;
-    if (EGifPutImageDesc(gif, part.left * scale.across, part.top * scale.down, out_width, part.height * scale.down, false,
-                         nullptr) != GIF_OK)
+    if (EGifPutImageDesc(gif, part.left * scale.across, part.top * scale.down, out_width, part.height * scale.down,
+                         false, nullptr) != GIF_OK)
         return failure(gif->Error);
     for (int y = 0; y < part.height; ++y) {
         repeat_pixels(capture.part + y * part.width, part.width, 1, scale.across, capture.row.data());

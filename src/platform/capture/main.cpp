@@ -26,7 +26,8 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (options.path == "-" && is_terminal(STDOUT_FILENO)) {
-        std::fprintf(stderr, "intro-capture: will not write %s to a terminal; redirect standard output or give -o PATH\n%s\n",
+        std::fprintf(stderr,
+                     "intro-capture: will not write %s to a terminal; redirect standard output or give -o PATH\n%s\n",
                      capture_format_noun(options.format), capture_usage());
         return 2;
     }
@@ -52,7 +53,8 @@ int main(int argc, char** argv)
 
     if (const std::int64_t size = capture_size_estimate(settings); size > capture_size_to_mention)
         std::fprintf(stderr, "intro-capture: %lld frames make about %lld GB; Ctrl-C stops it\n",
-                     static_cast<long long>(settings.frames), static_cast<long long>((size + 500'000'000) / 1'000'000'000));
+                     static_cast<long long>(settings.frames),
+                     static_cast<long long>((size + 500'000'000) / 1'000'000'000));
 
     remove_temporary_file_on_signal();
     capture_configure(settings, is_terminal(STDERR_FILENO));

@@ -66,10 +66,7 @@ int sync_folder(const std::string& path)
 
 const char path_separators[] = "/";
 
-int standard_output()
-{
-    return STDOUT_FILENO;
-}
+int standard_output() { return STDOUT_FILENO; }
 
 path_kind path_kind_of(const std::string& path)
 {
@@ -81,10 +78,7 @@ path_kind path_kind_of(const std::string& path)
     return S_ISDIR(existing.st_mode) ? path_kind::folder : path_kind::other;
 }
 
-int make_folder(const std::string& path)
-{
-    return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
-}
+int make_folder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
 
 int open_in_place(const std::string& path, int& fd)
 {
@@ -144,15 +138,9 @@ void close_and_remove(int fd, const std::string& temp_path)
     pending_temp = 0;
 }
 
-void end_process_on_signal(long long id)
-{
-    pending_child = static_cast<std::sig_atomic_t>(id);
-}
+void end_process_on_signal(long long id) { pending_child = static_cast<std::sig_atomic_t>(id); }
 
-bool is_terminal(int fd)
-{
-    return isatty(fd) != 0;
-}
+bool is_terminal(int fd) { return isatty(fd) != 0; }
 
 int terminal_columns(int fd)
 {
@@ -160,10 +148,7 @@ int terminal_columns(int fd)
     return ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
-long long write_some(int fd, const void* data, std::size_t size)
-{
-    return ::write(fd, data, size);
-}
+long long write_some(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 
 void remove_temporary_file_on_signal()
 {

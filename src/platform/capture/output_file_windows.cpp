@@ -30,37 +30,25 @@ int errno_for(DWORD error)
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_INVALID_NAME:
-    case ERROR_DIRECTORY:
-        return ENOENT;
+    case ERROR_DIRECTORY: return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_CURRENT_DIRECTORY:
-        return EACCES;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
+    case ERROR_CURRENT_DIRECTORY: return EACCES;
+    case ERROR_WRITE_PROTECT: return EROFS;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return EEXIST;
+    case ERROR_ALREADY_EXISTS: return EEXIST;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return ENAMETOOLONG;
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return ENOMEM;
-    case ERROR_NOT_SAME_DEVICE:
-        return EXDEV;
-    default:
-        return EIO;
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_NOT_SAME_DEVICE: return EXDEV;
+    default: return EIO;
     }
 }
 
-int last_errno()
-{
-    return errno_for(GetLastError());
-}
+int last_errno() { return errno_for(GetLastError()); }
 
 bool set_delete_on_close(HANDLE handle, bool remove)
 {
@@ -69,10 +57,7 @@ bool set_delete_on_close(HANDLE handle, bool remove)
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-HANDLE handle_of(int fd)
-{
-    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
+HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 // A descriptor for handle, which it then owns.
 int descriptor_for(HANDLE handle, int& fd)
@@ -230,7 +215,4 @@ BOOL WINAPI end_on_interrupt(DWORD event)
 
 } // namespace
 
-void remove_temporary_file_on_signal()
-{
-    SetConsoleCtrlHandler(end_on_interrupt, TRUE);
-}
+void remove_temporary_file_on_signal() { SetConsoleCtrlHandler(end_on_interrupt, TRUE); }

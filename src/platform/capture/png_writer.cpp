@@ -25,7 +25,6 @@ struct png_capture {
 
 png_capture capture;
 
-
 void write_to_file(png_structp png, png_bytep bytes, png_size_t size)
 {
     output_write(*static_cast<output_file*>(png_get_io_ptr(png)), bytes, size);

@@ -48,20 +48,21 @@ std::vector<std::string> ffmpeg_arguments(const capture_options& options, const 
     std::vector<std::string> a = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
     const std::string rate = std::to_string(frame_rate_numerator) + "/" + std::to_string(frame_rate_denominator);
     if (options.format == capture_format::mkv)
-        a.insert(a.end(), {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", picture_size(options), "-framerate",
-                           rate, "-i", "pipe:0"});
+        a.insert(a.end(), {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", picture_size(options),
+                           "-framerate", rate, "-i", "pipe:0"});
     else
         a.insert(a.end(), {"-f", "yuv4mpegpipe", "-i", "pipe:0"});
     // Browsers play 4:2:0 only; the tags say how the y4m stream was made.
-    const std::vector<std::string> bt709 = {"-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
-                                            "-color_trc", "bt709", "-color_range", "tv"};
+    const std::vector<std::string> bt709 = {"-pix_fmt", "yuv420p",    "-colorspace", "bt709",        "-color_primaries",
+                                            "bt709",    "-color_trc", "bt709",       "-color_range", "tv"};
     switch (options.format) {
     case capture_format::mp4:
         a.insert(a.end(), {"-c:v", "libx264", "-preset", "fast", "-crf", "12"});
         a.insert(a.end(), bt709.begin(), bt709.end());
         // The index at the front, so that a browser starts playing at once;
         // where ffmpeg cannot go back, fragments that carry their own.
-        a.insert(a.end(), {"-movflags", seekable ? "+faststart" : "+frag_keyframe+empty_moov+default_base_moof", "-f", "mp4"});
+        a.insert(a.end(),
+                 {"-movflags", seekable ? "+faststart" : "+frag_keyframe+empty_moov+default_base_moof", "-f", "mp4"});
         break;
     case capture_format::webm:
         a.insert(a.end(), {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-deadline", "good", "-cpu-used", "4",
@@ -182,5 +183,5 @@ std::string video_failure_message() { return capture.message; }
 
 } // namespace
 
-const capture_writer video_writer = {video_open, video_frame, video_finish, video_abandon, video_file_path,
-                                     video_failure_message};
+const capture_writer video_writer = {video_open,    video_frame,     video_finish,
+                                     video_abandon, video_file_path, video_failure_message};

@@ -51,7 +51,8 @@ void palette_to_ycbcr709(const std::uint8_t* table, std::uint8_t* ycbcr)
                 candidate[c] = std::clamp(rounded[c] + s % 3 - 1, 1, 254);
             double back[3];
             ycbcr_to_rgb(candidate, back);
-            const double distance = (back[0] - r) * (back[0] - r) + (back[1] - g) * (back[1] - g) + (back[2] - b) * (back[2] - b);
+            const double distance =
+                (back[0] - r) * (back[0] - r) + (back[1] - g) * (back[1] - g) + (back[2] - b) * (back[2] - b);
             if (best_distance < 0 || distance < best_distance) {
                 best_distance = distance;
                 std::memcpy(best, candidate, sizeof best);
@@ -79,7 +80,8 @@ void frame_to_ycbcr444(const std::uint8_t* frame, const std::uint8_t* ycbcr, cap
 std::string y4m_header(capture_scale scale)
 {
     const int wide = 5 * scale.down, tall = 6 * scale.across, common = std::gcd(wide, tall);
-    return "YUV4MPEG2 W" + std::to_string(frame_width * scale.across) + " H" + std::to_string(frame_height * scale.down) +
-           " F" + std::to_string(frame_rate_numerator) + ":" + std::to_string(frame_rate_denominator) + " Ip A" +
-           std::to_string(wide / common) + ":" + std::to_string(tall / common) + " C444 XCOLORRANGE=LIMITED\n";
+    return "YUV4MPEG2 W" + std::to_string(frame_width * scale.across) + " H" +
+           std::to_string(frame_height * scale.down) + " F" + std::to_string(frame_rate_numerator) + ":" +
+           std::to_string(frame_rate_denominator) + " Ip A" + std::to_string(wide / common) + ":" +
+           std::to_string(tall / common) + " C444 XCOLORRANGE=LIMITED\n";
 }

@@ -64,10 +64,7 @@ void load_palette(const std::uint8_t* levels)
     asm volatile("rep outsb" : "+S"(levels), "+c"(count) : "d"(dac_data) : "memory");
 }
 
-void present_frame(const std::uint8_t* frame)
-{
-    copy_frame(reinterpret_cast<void*>(vga_window), frame);
-}
+void present_frame(const std::uint8_t* frame) { copy_frame(reinterpret_cast<void*>(vga_window), frame); }
 
 bool key_waiting()
 {
@@ -80,7 +77,4 @@ void read_key()
     interrupt_in_real_mode(dos, 0x0800); // AH = 08h: one character, no echo
 }
 
-const std::uint8_t* rom_font()
-{
-    return reinterpret_cast<const std::uint8_t*>(rom_font_address);
-}
+const std::uint8_t* rom_font() { return reinterpret_cast<const std::uint8_t*>(rom_font_address); }

@@ -7,10 +7,7 @@
 
 void leave_own_console() {}
 
-void report_failure(const char* text)
-{
-    std::fputs(text, stderr);
-}
+void report_failure(const char* text) { std::fputs(text, stderr); }
 
 int hold_library_messages()
 {

@@ -80,7 +80,8 @@ __m128i blend_lanes(__m128i a, __m128i b, __m128i keep, __m128i weight)
 __m128i weighted_pair(const std::uint32_t* pixel, std::uint16_t weight)
 {
     const auto w = static_cast<short>(weight), keep = static_cast<short>(256 - weight);
-    const __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)), _mm_setzero_si128());
+    const __m128i pair =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)), _mm_setzero_si128());
     return _mm_mullo_epi16(pair, _mm_set_epi16(w, w, w, w, keep, keep, keep, keep));
 }
 #endif
@@ -97,10 +98,12 @@ __attribute__((target("avx2"))) __m256i blend_wide(__m256i a, __m256i b, __m256i
 
 // Eight pixels blended with the eight b, as bytes again in their order;
 // weights holds the factors of pixels 0 to 3, then those of 4 to 7.
-[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i blend_eight(__m256i a, __m256i b, const std::uint16_t* weights)
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i blend_eight(__m256i a, __m256i b,
+                                                                                  const std::uint16_t* weights)
 {
-    const __m256i low = blend_wide(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(a)), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b)),
-                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+    const __m256i low =
+        blend_wide(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(a)), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b)),
+                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
     const __m256i high = blend_wide(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(a, 1)),
                                     _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1)),
                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 16)));
@@ -110,7 +113,8 @@ __attribute__((target("avx2"))) __m256i blend_wide(__m256i a, __m256i b, __m256i
 
 // Source pixels s to s + 7 and their blends with the next ones as the
 // pairs' entries 2s to 2s + 15.
-[[gnu::always_inline]] inline __attribute__((target("avx2"))) void put_pairs(const enlargement& plan, __m256i pixels, __m256i next, int s, std::uint32_t* pairs)
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void put_pairs(const enlargement& plan, __m256i pixels,
+                                                                             __m256i next, int s, std::uint32_t* pairs)
 {
     const __m256i mixes = blend_eight(pixels, next, plan.pair_weights.data() + 4 * s);
     const __m256i low = _mm256_unpacklo_epi32(pixels, mixes), high = _mm256_unpackhi_epi32(pixels, mixes);
@@ -119,7 +123,8 @@ __attribute__((target("avx2"))) __m256i blend_wide(__m256i a, __m256i b, __m256i
 }
 
 // A source row's pairs. Its last pixel has no next one: it is paired with itself.
-__attribute__((target("avx2"))) void make_pairs(const enlargement& plan, const std::uint32_t* source_line, std::uint32_t* pairs)
+__attribute__((target("avx2"))) void make_pairs(const enlargement& plan, const std::uint32_t* source_line,
+                                                std::uint32_t* pairs)
 {
     int s = 0;
     for (; s + 8 < frame_width; s += 8)
@@ -148,18 +153,20 @@ __attribute__((target("avx2"))) void put_chunks(enlargement& plan, const std::ui
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t* from = entries + firsts[k];
         const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(all_picks + 8 * k));
-        __m256i colours = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), picks);
+        __m256i colours =
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), picks);
         if (wide)
-            colours = _mm256_blendv_epi8(colours,
-                                         _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), picks),
-                                         _mm256_cmpgt_epi32(picks, seven));
+            colours = _mm256_blendv_epi8(
+                colours,
+                _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), picks),
+                _mm256_cmpgt_epi32(picks, seven));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * k), _mm256_or_si256(colours, opaque));
     }
 }
 
 // blend_rows() eight pixels a step.
-__attribute__((target("avx2"))) void blend_rows_wide(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight,
-                                                     std::uint32_t* mixed)
+__attribute__((target("avx2"))) void blend_rows_wide(const std::uint32_t* line, const std::uint32_t* below,
+                                                     std::uint16_t weight, std::uint32_t* mixed)
 {
     std::uint16_t weights[32];
     std::fill(weights, weights + 32, weight);
@@ -196,7 +203,8 @@ void enlarge_line(enlargement& plan, const std::uint32_t* source_line, std::uint
         const __m128i l = weighted_pair(source_line + left.sample.first, left.sample.weight);
         const __m128i r = weighted_pair(source_line + right.sample.first, right.sample.weight);
         const __m128i both = round_lanes(_mm_add_epi16(_mm_unpacklo_epi64(l, r), _mm_unpackhi_epi64(l, r)));
-        const __m128i colours = _mm_or_si128(_mm_packus_epi16(both, both), _mm_set1_epi32(static_cast<int>(0xff000000u)));
+        const __m128i colours =
+            _mm_or_si128(_mm_packus_epi16(both, both), _mm_set1_epi32(static_cast<int>(0xff000000u)));
         out[left.start] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(colours));
         out[right.start] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(colours, 4)));
     }

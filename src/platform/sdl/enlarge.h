@@ -27,7 +27,7 @@ struct enlargement {
     int width, height;
     std::vector<enlarged_sample> columns, rows;
     std::vector<enlarged_run> solid_runs, blended_columns; // the columns again, grouped
-    std::vector<std::uint32_t> line; // one output row, reused while the rows repeat
+    std::vector<std::uint32_t> line;                       // one output row, reused while the rows repeat
     // Where the processor has AVX2 and every eight output columns take their
     // colours from eight entries in a row (sixteen with wide_chunks): output
     // columns 8k to 8k + 7 from the entries chunk_first[k] on,

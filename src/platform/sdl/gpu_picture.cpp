@@ -25,7 +25,8 @@ const char* gl_renderer_string(const SDL_RendererInfo& info)
 
 bool make_frame_texture(gpu_picture& gpu)
 {
-    gpu.frame = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_width, frame_height);
+    gpu.frame =
+        SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_width, frame_height);
     if (gpu.frame == nullptr)
         return false;
     SDL_SetTextureBlendMode(gpu.frame, SDL_BLENDMODE_NONE);
@@ -41,8 +42,8 @@ bool prepare_enlarged(gpu_picture& gpu, const screen_rect& place)
         return true;
     if (gpu.enlarged != nullptr)
         SDL_DestroyTexture(gpu.enlarged);
-    gpu.enlarged = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, frame_width * factors.x,
-                                     frame_height * factors.y);
+    gpu.enlarged = SDL_CreateTexture(gpu.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                     frame_width * factors.x, frame_height * factors.y);
     if (gpu.enlarged == nullptr)
         return false;
     SDL_SetTextureBlendMode(gpu.enlarged, SDL_BLENDMODE_NONE);

@@ -177,7 +177,8 @@ intro_parse_result parse_intro_options(int argc, const char* const* argv, const 
     intro_options& options = result.options = r.options;
 
     if (r.seen_window && (r.seen_window_id || r.seen_root))
-        return failure(std::string("--window and ") + (r.seen_window_id ? "--window-id" : "-root") + " cannot go together");
+        return failure(std::string("--window and ") + (r.seen_window_id ? "--window-id" : "-root") +
+                       " cannot go together");
     if (r.seen_window_id && r.seen_root)
         return failure("--window-id and -root cannot go together");
     if (r.seen_window) {

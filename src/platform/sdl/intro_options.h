@@ -26,8 +26,8 @@ struct intro_options : standard_options {
     intro_place place = intro_place::full_screen;
     int window_width = 0; // 0: chosen to suit the screen
     int window_height = 0;
-    int display = 0;                // SDL's index of the screen
-    std::uint64_t foreign_id = 0;   // the foreign window; 0 for the root window
+    int display = 0;              // SDL's index of the screen
+    std::uint64_t foreign_id = 0; // the foreign window; 0 for the root window
     intro_renderer renderer = intro_renderer::automatic;
     intro_saver saver = intro_saver::none;
 };

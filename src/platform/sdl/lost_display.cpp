@@ -24,8 +24,7 @@ namespace {
 int report_lost_connection(Display* display)
 {
     const char* name = DisplayString(display);
-    std::fprintf(stderr, "intro: lost the display: the connection to X server %s broke\n",
-                 name != nullptr ? name : "");
+    std::fprintf(stderr, "intro: lost the display: the connection to X server %s broke\n", name != nullptr ? name : "");
     std::fflush(stderr);
     std::_Exit(1); // Xlib ends the process itself if its handler returns
 }

@@ -68,7 +68,6 @@ saver_request read_saver_arguments(int argc, const char* const* argv)
         if ((value_joined || used == 3) && !read_window(value, request.window))
             return mistake("/c takes a window, a number such as 1234, not " + quoted(value));
         return request;
-    default:
-        return mistake("unknown argument " + quoted(first));
+    default: return mistake("unknown argument " + quoted(first));
     }
 }

@@ -7,8 +7,7 @@ bool saver_input_ends(saver_input& input, const SDL_Event& event)
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEWHEEL:
-        return true;
+    case SDL_MOUSEWHEEL: return true;
     case SDL_MOUSEMOTION: {
         const SDL_MouseMotionEvent& motion = event.motion;
         if (!input.mouse_seen) {
@@ -23,7 +22,6 @@ bool saver_input_ends(saver_input& input, const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             input.focused = true;
         return event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input.focused;
-    default:
-        return false;
+    default: return false;
     }
 }

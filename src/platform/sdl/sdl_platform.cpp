@@ -134,7 +134,7 @@ bool choose_video_drivers()
 [[noreturn]] void fail_without_x11()
 {
     const char* display = SDL_getenv("DISPLAY");
-    std::string why = is_set("DISPLAY") ? std::string("cannot reach X display ") + display
+    std::string why = is_set("DISPLAY")           ? std::string("cannot reach X display ") + display
                       : is_set("WAYLAND_DISPLAY") ? "this Wayland session has none (DISPLAY is not set), and "
                                                     "Wayland lets no program draw in another's window"
                                                   : "DISPLAY is not set";
@@ -158,8 +158,9 @@ SDL_Window* make_window(bool with_gl)
             fail_to_start("cannot read the desktop's size");
         // Full-screen at the desktop's own mode, and at its size as well, so that the
         // window covers the screen also where no window manager makes it so.
-        return SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                desktop.w, desktop.h, SDL_WINDOW_FULLSCREEN_DESKTOP | gl);
+        return SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                SDL_WINDOWPOS_CENTERED_DISPLAY(display), desktop.w, desktop.h,
+                                SDL_WINDOW_FULLSCREEN_DESKTOP | gl);
     }
     case intro_place::window: {
         int width = settings.window_width;
@@ -172,8 +173,8 @@ SDL_Window* make_window(bool with_gl)
             width = size.width;
             height = size.height;
         }
-        return SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                width, height, SDL_WINDOW_RESIZABLE | gl);
+        return SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height, SDL_WINDOW_RESIZABLE | gl);
     }
     case intro_place::foreign_window: {
         std::uint64_t id = settings.foreign_id;
@@ -240,8 +241,8 @@ void open_window()
         check_display_exists();
 
     // Where nothing is seen, OpenGL would only be loaded to no end.
-    const bool try_gpu = settings.renderer == intro_renderer::gpu ||
-                         (settings.renderer == intro_renderer::automatic && !draws_nowhere(SDL_GetCurrentVideoDriver()));
+    const bool try_gpu = settings.renderer == intro_renderer::gpu || (settings.renderer == intro_renderer::automatic &&
+                                                                      !draws_nowhere(SDL_GetCurrentVideoDriver()));
     video.window = try_gpu ? make_window(true) : nullptr;
     if (video.window == nullptr && settings.renderer == intro_renderer::gpu)
         fail_to_start("cannot open a window for the GPU");
@@ -302,8 +303,7 @@ void wait_for_refresh()
         video.deadline = {SDL_GetPerformanceCounter(), 0};
     }
     advance_deadline(video.deadline, video.ticks_per_second);
-    const std::uint64_t ticks =
-        ticks_until_due(video.deadline, SDL_GetPerformanceCounter(), video.ticks_per_second);
+    const std::uint64_t ticks = ticks_until_due(video.deadline, SDL_GetPerformanceCounter(), video.ticks_per_second);
     if (ticks == 0)
         return;
     // Whole milliseconds, rounded up: waking a little late is caught up by the
@@ -330,15 +330,11 @@ void handle_event(const SDL_Event& event)
             video.software.stale = true;
         break;
     case SDL_KEYDOWN:
-        if (keys_count && event.key.repeat == 0 &&
-            key_gives_character(event.key.keysym.scancode, event.key.keysym.sym))
+        if (keys_count && event.key.repeat == 0 && key_gives_character(event.key.keysym.scancode, event.key.keysym.sym))
             video.run_ends = true;
         break;
-    case SDL_RENDER_DEVICE_RESET:
-        forget_gpu_textures(video.gpu);
-        break;
-    default:
-        break;
+    case SDL_RENDER_DEVICE_RESET: forget_gpu_textures(video.gpu); break;
+    default: break;
     }
 }
 
@@ -356,10 +352,7 @@ void set_display_mode(std::uint8_t mode)
     }
 }
 
-void load_palette(const std::uint8_t* levels)
-{
-    palette_to_argb(levels, colours);
-}
+void load_palette(const std::uint8_t* levels) { palette_to_argb(levels, colours); }
 
 void present_frame(const std::uint8_t* frame)
 {

@@ -26,10 +26,10 @@ struct wl_surface;
 
 struct wayland_frames {
     wl_display* display;
-    wl_event_queue* queue;   // ours, beside SDL's
-    wl_surface* surface;     // SDL's, wrapped to send its events to our queue
-    wl_callback* callback;   // the frame callback asked for and not yet answered
-    std::uint64_t asked_at;  // SDL_GetTicks64() when it was asked for
+    wl_event_queue* queue;  // ours, beside SDL's
+    wl_surface* surface;    // SDL's, wrapped to send its events to our queue
+    wl_callback* callback;  // the frame callback asked for and not yet answered
+    std::uint64_t asked_at; // SDL_GetTicks64() when it was asked for
 };
 
 struct shared_buffer {

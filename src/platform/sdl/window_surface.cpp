@@ -16,8 +16,8 @@ bool draw_on_window_surface(window_surface& picture, SDL_Window* window, const s
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0)
         return false;
-    if (surface != picture.surface || surface->pixels != picture.surface_pixels || surface->w != picture.surface_width ||
-        surface->h != picture.surface_height) {
+    if (surface != picture.surface || surface->pixels != picture.surface_pixels ||
+        surface->w != picture.surface_width || surface->h != picture.surface_height) {
         picture.surface = surface;
         picture.surface_pixels = surface->pixels;
         picture.surface_width = surface->w;
@@ -33,7 +33,8 @@ bool draw_on_window_surface(window_surface& picture, SDL_Window* window, const s
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
 
     std::uint8_t* corner = static_cast<std::uint8_t*>(surface->pixels) +
-                           static_cast<std::ptrdiff_t>(place.y) * surface->pitch + place.x * surface->format->BytesPerPixel;
+                           static_cast<std::ptrdiff_t>(place.y) * surface->pitch +
+                           place.x * surface->format->BytesPerPixel;
     if (takes_palette_pixels(surface)) {
         enlarge(picture.plan, pixels, corner, surface->pitch);
     } else {

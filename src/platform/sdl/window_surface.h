@@ -14,12 +14,12 @@
 #include "host/letterbox.h"
 
 struct window_surface {
-    SDL_Surface* surface;             // what the plan and the bars were made for
+    SDL_Surface* surface; // what the plan and the bars were made for
     void* surface_pixels;
     int surface_width, surface_height;
     screen_rect place;
     enlargement plan;
-    bool stale;                       // the whole window is to be drawn again, bars included
+    bool stale;                        // the whole window is to be drawn again, bars included
     std::vector<std::uint32_t> bridge; // the picture, where the window's pixels are not XRGB
 };
 

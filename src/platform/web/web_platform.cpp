@@ -29,7 +29,6 @@
 #include "host/palette.h"
 #include "web_page.h"
 
-
 namespace {
 
 constexpr std::uint64_t ticks_per_second = 1'000'000; // microseconds
@@ -41,22 +40,13 @@ bool pacing_started = false;
 int frames_presented = 0;
 alignas(8) unsigned char unwind_room[4096]; // where Asyncify keeps main's state while the browser has its turn
 
-std::uint64_t ticks_now()
-{
-    return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
-}
+std::uint64_t ticks_now() { return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0); }
 
 } // namespace
 
-void set_display_mode(std::uint8_t mode)
-{
-    page_set_mode(mode == graphics_mode);
-}
+void set_display_mode(std::uint8_t mode) { page_set_mode(mode == graphics_mode); }
 
-void load_palette(const std::uint8_t* levels)
-{
-    palette_to_rgba(levels, colours);
-}
+void load_palette(const std::uint8_t* levels) { palette_to_rgba(levels, colours); }
 
 void present_frame(const std::uint8_t* frame)
 {
@@ -77,17 +67,11 @@ void present_frame(const std::uint8_t* frame)
     while (ticks_until_due(deadline, ticks_now(), ticks_per_second) > 0);
 }
 
-bool key_waiting()
-{
-    return page_keys_waiting() != 0;
-}
+bool key_waiting() { return page_keys_waiting() != 0; }
 
 // The loop reads only after key_waiting() said yes, so there is always a key
 // here and no reason to wait.
-void read_key()
-{
-    page_take_key();
-}
+void read_key() { page_take_key(); }
 
 // What the program allocates, the frame buffer (core/scene/intro.cpp) and
 // the list of key names (host/key_rule.cpp), each once and held to the end,
