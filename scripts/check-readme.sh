@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# That every build/... path a README names is there, in the build folder
+# That every build/... path the documents name is there, in the build folder
 # BUILD (build/ standing for BUILD/), after the targets that make them; make
-# test runs it once the cross builds and the package are made.
+# test runs it once the cross builds and the package are made. The documents
+# are README, the other Markdown files beside it (HACKING.md, CHANGELOG.md)
+# and those in docs/ beside it.
 # usage: check-readme.sh README BUILD
 set -euo pipefail
 
 readme=$1
 build=${2%/}
+folder=$(dirname "$readme")
+documents=("$readme")
+for document in "$folder"/*.md "$folder"/docs/*.md; do
+  [[ -e $document && ! $document -ef $readme ]] && documents+=("$document")
+done
+
 missing=()
-while read -r path; do
-  [[ -e $build/${path#build/} ]] || missing+=("$path")
-done < <(grep -o '\bbuild/[A-Za-z0-9_./+-]*' "$readme" | sed 's/[.]$//' | LC_ALL=C sort -u)
+while IFS=: read -r document path; do
+  [[ -e $build/${path#build/} ]] || missing+=("${document#./}: $path")
+done < <(grep -oH '\bbuild/[A-Za-z0-9_./+-]*' "${documents[@]}" | sed 's/[.]$//' | LC_ALL=C sort -u)
 if [[ ${#missing[@]} -gt 0 ]]; then
-  echo "check-readme: $readme names what the build does not make (in $build/): ${missing[*]}" >&2
+  echo "check-readme: the documents name what the build does not make (in $build/):" >&2
+  printf '  %s\n' "${missing[@]}" >&2
   exit 1
 fi
