@@ -87,28 +87,20 @@ fuzz-build: $(DEPS)/build $(DEPS)/fuzz
 fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do scripts/fuzz-run.sh $$t $(FUZZ_RUNS) $(FUZZ_JOBS) $(FUZZ_BUILD) || exit 1; done
 
-# How the committed corpora are refreshed: each one, with what `make fuzz`
-# found added, shrunk by libFuzzer's -merge=1 to the smallest set of inputs
-# that reach the same edges (-use_counters=0: with hit counts as well, its
-# default, the merge keeps nine inputs of ten of a whole run). The merge keeps
-# every input of its first folder, which holds the seeds (seed-*) and the
-# inputs that once found a fault (fault-*, named so when committed). Commit
-# fuzz/corpus afterwards.
+# Each committed corpus refreshed with what `make fuzz` found, shrunk to the
+# inputs that reach new edges (scripts/fuzz-merge.sh). Commit fuzz/corpus afterwards.
 fuzz-merge: fuzz-build
-	@for t in $(FUZZ_TARGETS); do \
-	  merged=$(FUZZ_BUILD)/merged/$$t && rm -rf $$merged && mkdir -p $$merged $(FUZZ_BUILD)/found/$$t && \
-	  for f in fuzz/corpus/$$t/seed-* fuzz/corpus/$$t/fault-*; do [ ! -e "$$f" ] || cp "$$f" $$merged/; done && \
-	  $(FUZZ_BUILD)/fuzz/$$t -merge=1 -use_counters=0 $$merged fuzz/corpus/$$t $(FUZZ_BUILD)/found/$$t && \
-	  rm -rf fuzz/corpus/$$t && cp -r $$merged fuzz/corpus/$$t || exit 1; \
-	done
+	@for t in $(FUZZ_TARGETS); do scripts/fuzz-merge.sh $$t $(FUZZ_BUILD) || exit 1; done
 
 # Benchmarks in a build of their own, as the program is built (RelWithDebInfo).
 # The machine is shared, so every benchmark is repeated and the medians count.
+# The library's "DEBUG" warning is about Debian's build of libbenchmark, not
+# ours: the timed loop is its header's, inlined here at -O2, and its library
+# runs once per batch, outside the clock, so the figures hold.
 BENCH_REPETITIONS ?= 10
 bench: $(DEPS)/build $(DEPS)/bench
 	cmake -S . -B $(BENCH_BUILD) -DINTRO_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target intro_bench
-	@echo "bench: the DEBUG warning below is about Debian's build of libbenchmark, not ours: the timed loop is its header's, inlined here at -O2, and its library runs once per batch, outside the clock, so the figures hold"
 	$(BENCH_BUILD)/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
