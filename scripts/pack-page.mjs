@@ -2,7 +2,7 @@
 // program's script, the program and the filter's SIMD module, each after its
 // size (four bytes, least significant first), gzipped, where the template
 // says @PACKED@ and @SIZE@. Whole-line comments and indentation of the two
-// scripts are left out. Prints the sizes.
+// scripts are left out. Prints the parts' sizes (the build prints the page's).
 //
 // The gzipped bytes are written as text in 91 characters, the printable
 // ASCII ones but ', \ and < (nothing in them can end the string or the
@@ -42,7 +42,5 @@ for (let i = 0; i <= packed.length; ++i) {
 }
 const page = readFileSync(template, 'utf8').replace('@PACKED@', () => text).replace('@SIZE@', String(packed.length));
 for (const output of outputs) writeFileSync(output, page);
-const html = Buffer.byteLength(page);
-console.log(`${outputs[0]}: ${html} bytes (${gzipSync(page, { level: 9 }).length} gzipped); ` +
-  `packed ${joined.length} bytes into ${packed.length} (page script ${parts[0].length}, program's script ${parts[1].length}, ` +
-  `program ${parts[2].length}, SIMD filter ${parts[3].length})`);
+console.log(`${outputs[0]}: packed ${joined.length} bytes into ${packed.length} (page script ${parts[0].length}, ` +
+  `program's script ${parts[1].length}, program ${parts[2].length}, SIMD filter ${parts[3].length})`);
