@@ -39,12 +39,15 @@ build: $(DEPS)/base $(DEPS)/build
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every part runs, whatever failed before it, and the last line is the
+# verdict: what ran and which parts failed (scripts/run-tests.sh).
 test: build $(DEPS)/test
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-ifeq ($(CROSS),1)
-	$(MAKE) $(CROSS_TESTS)
+	@MAKE="$(MAKE)" scripts/run-tests.sh $(BUILD) $(JOBS) $(if $(filter 1,$(CROSS)),$(CROSS_TESTS) check-readme)
+
+# The README's build/ paths, once the cross builds have made theirs.
+.PHONY: check-readme
+check-readme:
 	scripts/check-readme.sh README.md $(BUILD)
-endif
 
 # Only intro, with only what it needs.
 run: $(DEPS)/base
