@@ -4,7 +4,8 @@
 # without DOSBox; other options go to DOSBox after INTRO.COM and its
 # settings; where no window can be opened (no DISPLAY, or no X server on
 # it), one line and status 1 come before DOSBox starts, and otherwise DOSBox
-# is kept to X11, so that it never draws as text over the terminal.
+# is kept to X11 (where SDL_VIDEODRIVER names no other driver of its SDL),
+# so that it never draws as text over the terminal.
 # usage: launcher_test.sh INTRO_DOS VERSION
 set -euo pipefail
 
@@ -51,13 +52,16 @@ cases=(
   "|DISPLAY=unix$dead|1||intro-dos: no window can be opened: no X server answers on DISPLAY=unix$dead|"
   "|DISPLAY=$live.0|0|||video=x11 audio=dummy|$started"
   "|SDL_VIDEODRIVER=dummy|0|||video=dummy audio=dummy|$started"
+  "|DISPLAY=$live SDL_VIDEODRIVER=wayland|0|||video=x11 audio=dummy|$started"
+  "|SDL_VIDEODRIVER=wayland,x11|1||intro-dos: no window can be opened: DISPLAY is not set (DOSBox needs an X display)|"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r arguments environment status out err ran <<<"$case"
   rm -f "$work/dosbox-ran"
   read -r -a argv <<<"$arguments"
   got=0
-  env -u DISPLAY -u SDL_VIDEODRIVER PATH="$work/bin:$PATH" ${environment:+"$environment"} \
+  # shellcheck disable=SC2086 # the case's assignments, one a word
+  env -u DISPLAY -u SDL_VIDEODRIVER PATH="$work/bin:$PATH" $environment \
     "$intro_dos" "${argv[@]}" >"$work/out" 2>"$work/err" </dev/null || got=$?
   what="intro-dos $arguments${environment:+ with $environment}"
   [[ $got -eq $status ]] || fail "$what: status $got, not $status; it said $(cat "$work/out" "$work/err")"
