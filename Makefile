@@ -109,11 +109,12 @@ bench: $(DEPS)/build $(DEPS)/bench
 
 # The intro on a web page: $(WEB_BUILD) holds intro.html, the whole page in one
 # file (and index.html, the same, for a server's /), built with Debian's
-# emscripten (cmake/emscripten.cmake); web-run serves it on
-# 127.0.0.1 until Ctrl-C. web-test runs the browser build's tests (under node
-# and in headless Chromium) against the native build $(BUILD) of the same run;
-# web-bench times the wasm frame and filter, in the page's SIMD form and the
-# serial one, under node against the native ones.
+# emscripten (cmake/emscripten.cmake); it prints the page's size, gzipped too.
+# web-run serves the page alone on 127.0.0.1 until Ctrl-C. web-test runs the
+# browser build's tests (under node and in headless Chromium) against the
+# native build $(BUILD) of the same run; web-bench times the wasm frame and
+# filter, in the page's SIMD form and the serial one, under node against the
+# native ones.
 WEB_PORT ?= 8000
 WEB_ENV = NODE_PATH=/usr/share/nodejs # emcc's optimiser needs node's system modules
 .PHONY: web web-run web-test web-bench
@@ -159,7 +160,8 @@ windows-test: windows-configure build
 	env -u DISPLAY ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); \
 	  status=$$?; scripts/wine-run.sh $(WINE_PREFIX) stop; exit $$status
 
-# The Debian package $(BUILD)/intro_VERSION_ARCH.deb (cmake/Package.cmake);
+# The Debian package $(BUILD)/intro_VERSION_ARCH.deb (cmake/Package.cmake) and
+# intro-dbgsym's beside it; package prints their sizes and installed sizes.
 # package-test checks it with lintian, then as root installs and removes it.
 .PHONY: package package-test
 
