@@ -39,12 +39,15 @@ build: $(DEPS)/base $(DEPS)/build
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every part runs, whatever failed before it, and the last line is the
+# verdict: what ran and which parts failed (scripts/run-tests.sh).
 test: build $(DEPS)/test
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-ifeq ($(CROSS),1)
-	$(MAKE) $(CROSS_TESTS)
+	@MAKE="$(MAKE)" scripts/run-tests.sh $(BUILD) $(JOBS) $(if $(filter 1,$(CROSS)),$(CROSS_TESTS) check-readme)
+
+# The README's build/ paths, once the cross builds have made theirs.
+.PHONY: check-readme
+check-readme:
 	scripts/check-readme.sh README.md $(BUILD)
-endif
 
 # Only intro, with only what it needs.
 run: $(DEPS)/base
@@ -87,38 +90,31 @@ fuzz-build: $(DEPS)/build $(DEPS)/fuzz
 fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do scripts/fuzz-run.sh $$t $(FUZZ_RUNS) $(FUZZ_JOBS) $(FUZZ_BUILD) || exit 1; done
 
-# How the committed corpora are refreshed: each one, with what `make fuzz`
-# found added, shrunk by libFuzzer's -merge=1 to the smallest set of inputs
-# that reach the same edges (-use_counters=0: with hit counts as well, its
-# default, the merge keeps nine inputs of ten of a whole run). The merge keeps
-# every input of its first folder, which holds the seeds (seed-*) and the
-# inputs that once found a fault (fault-*, named so when committed). Commit
-# fuzz/corpus afterwards.
+# Each committed corpus refreshed with what `make fuzz` found, shrunk to the
+# inputs that reach new edges (scripts/fuzz-merge.sh). Commit fuzz/corpus afterwards.
 fuzz-merge: fuzz-build
-	@for t in $(FUZZ_TARGETS); do \
-	  merged=$(FUZZ_BUILD)/merged/$$t && rm -rf $$merged && mkdir -p $$merged $(FUZZ_BUILD)/found/$$t && \
-	  for f in fuzz/corpus/$$t/seed-* fuzz/corpus/$$t/fault-*; do [ ! -e "$$f" ] || cp "$$f" $$merged/; done && \
-	  $(FUZZ_BUILD)/fuzz/$$t -merge=1 -use_counters=0 $$merged fuzz/corpus/$$t $(FUZZ_BUILD)/found/$$t && \
-	  rm -rf fuzz/corpus/$$t && cp -r $$merged fuzz/corpus/$$t || exit 1; \
-	done
+	@for t in $(FUZZ_TARGETS); do scripts/fuzz-merge.sh $$t $(FUZZ_BUILD) || exit 1; done
 
 # Benchmarks in a build of their own, as the program is built (RelWithDebInfo).
 # The machine is shared, so every benchmark is repeated and the medians count.
+# The library's "DEBUG" warning is about Debian's build of libbenchmark, not
+# ours: the timed loop is its header's, inlined here at -O2, and its library
+# runs once per batch, outside the clock, so the figures hold.
 BENCH_REPETITIONS ?= 10
 bench: $(DEPS)/build $(DEPS)/bench
 	cmake -S . -B $(BENCH_BUILD) -DINTRO_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target intro_bench
-	@echo "bench: the DEBUG warning below is about Debian's build of libbenchmark, not ours: the timed loop is its header's, inlined here at -O2, and its library runs once per batch, outside the clock, so the figures hold"
 	$(BENCH_BUILD)/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
 # The intro on a web page: $(WEB_BUILD) holds intro.html, the whole page in one
 # file (and index.html, the same, for a server's /), built with Debian's
-# emscripten (cmake/emscripten.cmake); web-run serves it on
-# 127.0.0.1 until Ctrl-C. web-test runs the browser build's tests (under node
-# and in headless Chromium) against the native build $(BUILD) of the same run;
-# web-bench times the wasm frame and filter, in the page's SIMD form and the
-# serial one, under node against the native ones.
+# emscripten (cmake/emscripten.cmake); it prints the page's size, gzipped too.
+# web-run serves the page alone on 127.0.0.1 until Ctrl-C. web-test runs the
+# browser build's tests (under node and in headless Chromium) against the
+# native build $(BUILD) of the same run; web-bench times the wasm frame and
+# filter, in the page's SIMD form and the serial one, under node against the
+# native ones.
 WEB_PORT ?= 8000
 WEB_ENV = NODE_PATH=/usr/share/nodejs # emcc's optimiser needs node's system modules
 .PHONY: web web-run web-test web-bench
@@ -164,7 +160,8 @@ windows-test: windows-configure build
 	env -u DISPLAY ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); \
 	  status=$$?; scripts/wine-run.sh $(WINE_PREFIX) stop; exit $$status
 
-# The Debian package $(BUILD)/intro_VERSION_ARCH.deb (cmake/Package.cmake);
+# The Debian package $(BUILD)/intro_VERSION_ARCH.deb (cmake/Package.cmake) and
+# intro-dbgsym's beside it; package prints their sizes and installed sizes.
 # package-test checks it with lintian, then as root installs and removes it.
 .PHONY: package package-test
 

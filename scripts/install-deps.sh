@@ -7,6 +7,16 @@
 # apt's own output is shown only when it fails.
 set -euo pipefail
 
+# The major version of the clang++ that the build runs, or else of the clang
+# that Debian's clang package brings; empty where neither can be told yet.
+clang_version() {
+  if command -v clang++ >/dev/null; then
+    clang++ -dumpversion | cut -d. -f1
+  else
+    apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1
+  fi
+}
+
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev                 # intro
@@ -23,7 +33,13 @@ for group in "$@"; do
                    sway grim wtype ffmpeg) ;; # Wayland: a headless compositor, screenshots, keys; video
     dosbox) packages+=(dosbox) ;; # make dos-run
     bench) packages+=(libbenchmark-dev) ;;
-    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    # libFuzzer and the sanitizers' runtime, of the clang the build runs; where
+    # its version shows only once clang is installed, a second pass adds it.
+    fuzz)
+      clang=$(clang_version)
+      packages+=(clang ${clang:+"libclang-rt-$clang-dev"})
+      [[ -n $clang ]] || again=true
+      ;;
     web) packages+=(emscripten nodejs chromium python3) ;; # the web page, its tests in headless Chromium
     # The Windows build (scripts/windows-deps.sh), its tests under Wine, its zip.
     windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ninja-build wine wine64 zip unzip groff-base) ;;
@@ -64,3 +80,6 @@ if ! { apt-get -o DPkg::Lock::Timeout=600 update -qq &&
   exit 1
 fi
 echo "install-deps: done"
+if [[ -n ${again:-} && -z ${INSTALL_DEPS_AGAIN:-} ]]; then
+  INSTALL_DEPS_AGAIN=1 exec "$0" "$@"
+fi

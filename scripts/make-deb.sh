@@ -92,4 +92,5 @@ for tree in "$root" "$dbgsym"; do
 done
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
 dpkg-deb --root-owner-group -Zxz --build "$dbgsym" "$dbgsym_deb" >/dev/null
-echo "$deb: $(stat -c %s "$deb") bytes; $dbgsym_deb: $(stat -c %s "$dbgsym_deb") bytes"
+echo "package: $deb: $(stat -c %s "$deb") bytes, $(dpkg-deb -f "$deb" Installed-Size) KiB installed"
+echo "package: $dbgsym_deb: $(stat -c %s "$dbgsym_deb") bytes, $(dpkg-deb -f "$dbgsym_deb" Installed-Size) KiB installed"

@@ -2,18 +2,19 @@
 // program's script, the program and the filter's SIMD module, each after its
 // size (four bytes, least significant first), gzipped, where the template
 // says @PACKED@ and @SIZE@. Whole-line comments and indentation of the two
-// scripts are left out. Prints the sizes.
+// scripts are left out. The sizes of the page, gzipped too, and of its parts
+// go in one line to SIZES, which the build prints on every run.
 //
 // The gzipped bytes are written as text in 91 characters, the printable
 // ASCII ones but ', \ and < (nothing in them can end the string or the
 // script): every 13 bits, least significant first, as two of them, value
 // first + 91 * second. That is 16 characters for 13 bytes, where base64
 // takes 17.3.
-// Usage: node pack-page.mjs TEMPLATE PAGE_SCRIPT GLUE PROGRAM SIMD OUTPUT...
+// Usage: node pack-page.mjs TEMPLATE PAGE_SCRIPT GLUE PROGRAM SIMD SIZES OUTPUT...
 import { readFileSync, writeFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 
-const [template, pageScript, glue, program, simd, ...outputs] = process.argv.slice(2);
+const [template, pageScript, glue, program, simd, sizes, ...outputs] = process.argv.slice(2);
 const script = (file) => Buffer.from(readFileSync(file, 'utf8').split('\n')
   .map((line) => line.trim()).filter((line) => line && !line.startsWith('//')).join('\n'));
 const parts = [script(pageScript), script(glue), readFileSync(program), readFileSync(simd)];
@@ -42,7 +43,6 @@ for (let i = 0; i <= packed.length; ++i) {
 }
 const page = readFileSync(template, 'utf8').replace('@PACKED@', () => text).replace('@SIZE@', String(packed.length));
 for (const output of outputs) writeFileSync(output, page);
-const html = Buffer.byteLength(page);
-console.log(`${outputs[0]}: ${html} bytes (${gzipSync(page, { level: 9 }).length} gzipped); ` +
-  `packed ${joined.length} bytes into ${packed.length} (page script ${parts[0].length}, program's script ${parts[1].length}, ` +
-  `program ${parts[2].length}, SIMD filter ${parts[3].length})`);
+writeFileSync(sizes, `${outputs[0]}: ${Buffer.byteLength(page)} bytes, ${gzipSync(page, { level: 9 }).length} gzipped; ` +
+  `packed ${joined.length} bytes into ${packed.length} (page script ${parts[0].length}, program's script ` +
+  `${parts[1].length}, program ${parts[2].length}, SIMD filter ${parts[3].length})\n`);

@@ -31,75 +31,8 @@ build_hash=$({
   dpkg-query -W g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
 } | sha256sum | cut -c1-12)
 
-# ---- Debian's source packages ------------------------------------------------
-
-# A deb-src entry beside each of the machine's entries for Debian's archive, once.
-source_list=/etc/apt/sources.list.d/intro-deb-src
-add_source_list() {
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "windows-deps: needs deb-src entries for apt-get source; run once as root" >&2
-    exit 1
-  fi
-  { cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } |
-    awk -v RS= -v ORS='\n\n' '/URIs:[^\n]*debian/ && /Types:[^\n]*deb/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
-      >"$source_list.new"
-  mv "$source_list.new" "$source_list.sources"
-  { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
-    sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' >"$source_list.list"
-  apt-get -o DPkg::Lock::Timeout=600 update -qq
-}
-
-# The versions of a source package that the lists name, newest first.
-served_versions() {
-  apt-cache showsrc --only-source "$1" 2>/dev/null | sed -n 's/^Version: //p' |
-    sort -u | sort -r -V
-}
-
-if [[ -z $(served_versions libsdl2) ]]; then
-  [[ -f $source_list.sources ]] || add_source_list
-  [[ -n $(served_versions libsdl2) ]] || apt-get -o DPkg::Lock::Timeout=600 update -qq
-fi
-
 work=$(mktemp -d "$cache/work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-
-# The newest version of a source package that is cached or can be had;
-# prints the cache folder for it, unpacking the source into $work/NAME when
-# it must be built. A version that the archive answers 404 for (the lists can
-# name one that is gone) is marked and passed over from then on. When none
-# can be had, the lists are brought up to date once and all are tried again.
-fetch() {
-  local name=$1 version entry round
-  for round in first after-update; do
-    for version in $(served_versions "$name"); do
-      entry=$cache/$name-$version-$build_hash
-      if [[ -f $entry/done ]]; then
-        echo "$entry"
-        return
-      fi
-      [[ -f $cache/unavailable/$name-$version ]] && continue
-      mkdir -p "$work/$name"
-      if (cd "$work/$name" && apt-get source -qq "$name=$version" >"$work/$name.log" 2>&1); then
-        echo "$entry"
-        return
-      fi
-      echo "windows-deps: $name $version could not be had; trying an older one" >&2
-      if grep -q ' 404 ' "$work/$name.log"; then
-        mkdir -p "$cache/unavailable"
-        touch "$cache/unavailable/$name-$version"
-      fi
-      rm -rf "${work:?}/$name"
-    done
-    [[ $round == first ]] && apt-get -o DPkg::Lock::Timeout=600 update -qq >&2
-  done
-  echo "windows-deps: no version of the source package $name could be had; see $work/$name.log" >&2
-  trap - EXIT
-  exit 1
-}
-
-source_dir() {
-  find "$work/$1" -mindepth 1 -maxdepth 1 -type d | head -n 1
-}
 
 cross_cmake() {
   cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release "$@" >>"$work/cmake.log"
@@ -125,9 +58,9 @@ install_into() {
 
 # ---- The libraries -----------------------------------------------------------
 
+# Each build_NAME builds the source in $src into $out.
+
 build_libsdl2() {
-  local src
-  src=$(source_dir libsdl2)
   # Only what a window with a keyboard needs: no audio, joysticks and the like.
   cross_cmake -S "$src" -B "$work/sdl2-build" -DCMAKE_INSTALL_PREFIX="$out" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_CCACHE=OFF \
@@ -138,8 +71,7 @@ build_libsdl2() {
 }
 
 build_giflib() {
-  local src file
-  src=$(source_dir giflib)
+  local file
   mkdir -p "$out/include" "$out/lib" "$work/giflib-build" &&
     for file in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
       x86_64-w64-mingw32-gcc-posix -O2 -c "$src/$file.c" -o "$work/giflib-build/$file.o" || return
@@ -149,8 +81,6 @@ build_giflib() {
 }
 
 build_libpng() {
-  local src
-  src=$(source_dir libpng1.6)
   cross_cmake -S "$src" -B "$work/libpng-build" -DCMAKE_INSTALL_PREFIX="$out" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF \
     -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a &&
@@ -165,9 +95,12 @@ build_googletest() {
     cmake --install "$work/googletest-build" >>"$work/cmake.log"
 }
 
+# Debian's source packages, unpacked in the cache by a private apt
+# configuration there: the library built for each version of its source.
 entries=()
 for name in libsdl2 giflib libpng1.6; do
-  entry=$(fetch "$name")
+  src=$("$here/debian-source.sh" "$name" "$cache/sources" | tail -n 1)
+  entry=$cache/$name-$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)-$build_hash
   if [[ ! -f $entry/done ]]; then
     echo "windows-deps: building $(basename "$entry")" >&2
     start=$SECONDS

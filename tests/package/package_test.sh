@@ -4,7 +4,9 @@
 # holds it under their build ids, the icons have their sizes, the desktop
 # entry and AppStream metadata are valid. Then, as root, dpkg installs them:
 # the installed intro-capture runs, gdb finds its lines and man its manual;
-# and purged, they leave nothing of themselves. Anyone but root skips that part.
+# and purged, they leave nothing of themselves. Anyone but root skips that
+# part, and so does a system where a package named intro is installed already,
+# which the test would replace and then remove.
 # usage: package_test.sh DEB (intro-dbgsym's package is beside it)
 set -euo pipefail
 
@@ -43,7 +45,8 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 0
 fi
 if dpkg-query -W -f='${Status}' intro 2>/dev/null | grep -q ' installed$'; then
-  fail "a package named intro is installed already; remove it (dpkg -r intro) to run this test"
+  echo "package test: a package named intro is installed already, so the packages were checked but not installed with dpkg -i (dpkg -r intro to test that too)"
+  exit 0
 fi
 
 # What the package holds that is not on the system yet: all of it must go again.

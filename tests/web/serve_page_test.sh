@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make web-run's server (scripts/serve-page.sh): a port that is taken or no
 # port at all is one line on standard error and status 1, with nothing
-# served; a free one serves the folder at the address it prints.
+# served; a free one serves the page at the address it prints, and nothing
+# else of its folder (a build folder: CMakeCache.txt and the like).
 # usage: serve_page_test.sh SERVE_PAGE
 set -euo pipefail
 
@@ -10,7 +11,12 @@ fail() { echo "serve-page test: $*" >&2; exit 1; }
 work=$(mktemp -d)
 holder=
 trap '[[ -z $holder ]] || kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
-echo page >"$work/index.html"
+mkdir "$work/page" "$work/page/sub"
+echo page >"$work/page/index.html"
+echo same page >"$work/page/intro.html"
+echo cache >"$work/page/CMakeCache.txt"
+echo other >"$work/page/sub/index.html"
+echo outside >"$work/outside.html"
 
 # A port that another program listens on, for as long as the test runs.
 python3 -c '
@@ -43,11 +49,34 @@ for case in "${cases[@]}"; do
     fail "port $port: not one line saying '$said': $(cat "$work/err")"
 done
 
-# Port 0, as the page's tests serve it: the address printed serves the folder.
-"$serve" "$work" 0 >"$work/out" 2>"$work/err" &
+# Port 0, as the page's tests serve it: the address printed serves the page.
+"$serve" "$work/page" 0 >"$work/out" 2>"$work/err" &
 server=$!
 trap 'kill "$holder" "$server" 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do grep -q 'http://' "$work/out" && break; sleep 0.1; done
 url=$(grep -o 'http://127.0.0.1:[0-9]*/' "$work/out") || fail "no address printed: $(cat "$work/out" "$work/err")"
-page=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1] + "index.html").read().decode(), end="")' "$url")
-[[ $page == page ]] || fail "$url served '$page'"
+
+# path | status | body
+cases=(
+  "|200|page"
+  "index.html|200|page"
+  "?filter=serial|200|page"
+  "intro.html|200|same page"
+  "CMakeCache.txt|404|"
+  "sub/index.html|404|"
+  "sub/|404|"
+  "../outside.html|404|"
+  "%2e%2e/outside.html|404|"
+  "nothing.html|404|"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r path status body <<<"$case"
+  answer=$(python3 -c '
+import sys, urllib.error, urllib.request
+try:
+    with urllib.request.urlopen(sys.argv[1]) as r:
+        print(r.status, r.read().decode(), end="")
+except urllib.error.HTTPError as e:
+    print(e.code, end="")' "$url$path")
+  [[ $answer == "$status${body:+ $body}" ]] || fail "/$path answered '$answer', not '$status${body:+ $body}'"
+done
