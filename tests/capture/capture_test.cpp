@@ -22,12 +22,14 @@
 #include <unistd.h>
 
 #include "capture_options.h"
-#include "capture_writers.h"
 #include "child_process.h"
 #include "host/palette.h"
 #include "image_readers.h"
 #include "model.h"
 #include "ramp_palette.h"
+#include "writers/gif_delay.h"
+#include "writers/png_names.h"
+#include "writers/ycbcr.h"
 
 namespace fs = std::filesystem;
 

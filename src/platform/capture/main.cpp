@@ -8,10 +8,12 @@
 
 #include "capture_options.h"
 #include "capture_platform.h"
-#include "capture_writers.h"
 #include "core/scene/intro.h"
-#include "output_file.h"
 #include "terminal.h"
+#include "writers/interrupt.h"
+#include "writers/output_file.h"
+#include "writers/png_names.h"
+#include "writers/size_estimate.h"
 
 int main(int argc, char** argv)
 {

@@ -5,9 +5,10 @@
 // the pixels: a GIF frame 43 and 290 KB (every second frame kept), a PNG
 // frame 58 and 93 KB; MP4 24 and 185 KB, WebM 31 and 210 KB, Matroska 93 and
 // 190 KB.
+#include "size_estimate.h"
+
 #include <cmath>
 
-#include "capture_writers.h"
 #include "core/platform.h"
 
 std::int64_t capture_size_estimate(const capture_options& options)

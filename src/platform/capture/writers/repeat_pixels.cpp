@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "capture_writers.h"
+#include "repeat_pixels.h"
 
 void repeat_pixels(const std::uint8_t* row, int width, int bytes_per_pixel, int repeat, std::uint8_t* out)
 {

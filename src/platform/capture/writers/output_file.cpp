@@ -1,8 +1,6 @@
 #include "output_file.h"
-#include "terminal.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <utility>
 
 #include <unistd.h>
@@ -109,13 +107,4 @@ void output_abandon(output_file& file)
     } else if (fd >= 0 && fd != STDOUT_FILENO) {
         close(fd);
     }
-}
-
-int terminal_width(int fd)
-{
-    if (const int columns = terminal_columns(fd); columns > 0)
-        return columns;
-    const char* variable = std::getenv("COLUMNS");
-    const int columns = variable == nullptr ? 0 : std::atoi(variable);
-    return columns > 0 ? columns : 80;
 }
