@@ -166,9 +166,11 @@ std::string mp4_boxes(const std::string& bytes)
                 size = size << 8 | byte(i);
         }
         types += bytes.substr(at + 4, 4);
-        if (size < 8)
+        // A box that runs past the end is the last; what is left fits a
+        // size_t, as 32-bit systems have it.
+        if (size < 8 || size > bytes.size() - at)
             break;
-        at += size;
+        at += static_cast<std::size_t>(size);
     }
     return types;
 }
