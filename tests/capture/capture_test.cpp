@@ -225,6 +225,8 @@ TEST(CaptureOptions, EachOptionIsReadAndTheRestKeepTheirDefaults)
         {{"-o", "clip.mkv", "--scale", "2"}, 700, 0, capture_format::mkv, 2, 2, "clip.mkv"},
         {{"-o", "clip.y4m"}, 700, 0, capture_format::y4m, 1, 1, "clip.y4m"},
         {{"-o", "clip.GIF"}, 700, 0, capture_format::gif, 1, 1, "clip.GIF"},
+        {{"-o", "shot.png"}, 700, 0, capture_format::png, 1, 1, "shot.png"},
+        {{"--frames", "1", "-o", "dir/One.PNG"}, 1, 0, capture_format::png, 1, 1, "dir/One.PNG"},
         {{"--format", "gif", "-o", "clip.mp4"}, 700, 0, capture_format::gif, 1, 1, "clip.mp4"},
         {{"--format", "raw", "-o", "clip.y4m"}, 700, 0, capture_format::raw, 1, 1, "clip.y4m"},
         {{"-o", "clip", "--frames", "5"}, 5, 0, capture_format::gif, 1, 1, "clip"},
@@ -293,20 +295,16 @@ TEST(CaptureCommandLine, EachBadInputGetsItsMessageAndAUsageLineAndWritesNothing
         {{"-o", ""}, "option '-o' needs a path, not an empty one", 2},
         {{"--ffmpeg", ""}, "option '--ffmpeg' needs a program, not an empty name", 2},
         {{"-o", "clip.avi"},
-         "cannot tell the format from the name 'clip.avi': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
-         "or .mkv",
-         2},
-        {{"-o", "shot.png"},
-         "cannot tell the format from the name 'shot.png': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
-         "or .mkv",
+         "cannot tell the format from the name 'clip.avi': give --format, or a name ending in .gif, .png, .y4m, .mp4, "
+         ".webm or .mkv",
          2},
         {{"-o", "clip.rgb", "--frames", "3"},
-         "cannot tell the format from the name 'clip.rgb': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
-         "or .mkv",
+         "cannot tell the format from the name 'clip.rgb': give --format, or a name ending in .gif, .png, .y4m, .mp4, "
+         ".webm or .mkv",
          2},
         {{"-o", "a.\x1b"},
-         "cannot tell the format from the name 'a.\\x1b': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
-         "or .mkv",
+         "cannot tell the format from the name 'a.\\x1b': give --format, or a name ending in .gif, .png, .y4m, .mp4, "
+         ".webm or .mkv",
          2},
         {{"--format", "png", "-o", "-"}, "png writes one file per frame and cannot go to standard output", 2},
         {{"--help=yes"}, "option '--help' takes no value", 2},
@@ -607,9 +605,13 @@ TEST(CapturePng, FramesAreNamedAfterThePrefixOrFrameInAFolderThatEndsIt)
         {"./", {"frame-00000.png", "frame-00001.png", "shot", "shots"}, {}},
         {"shots/take", {"shot", "shots"}, {"take-00000.png", "take-00001.png"}},
         {"shot", {"shot", "shot-00000.png", "shot-00001.png", "shots"}, {}}, // a regular file beside them
-        // A folder that is not there yet is made, one level deep.
+        // A folder that is not there yet is made, and the folders above it, as
+        // mkdir -p makes them.
         {"new/", {"new", "shot", "shots"}, {}},
         {"new//", {"new", "shot", "shots"}, {}},
+        {"new/deeper/", {"new", "shot", "shots"}, {}},
+        {"new//deeper//", {"new", "shot", "shots"}, {}},
+        {"shots/new/", {"shot", "shots"}, {"new"}},
     };
     for (const auto& row : table) {
         scratch_directory directory;
@@ -621,10 +623,62 @@ TEST(CapturePng, FramesAreNamedAfterThePrefixOrFrameInAFolderThatEndsIt)
         EXPECT_EQ(names_in(directory.path), row.names) << row.path;
         EXPECT_EQ(names_in(directory.path / "shots"), row.in_shots) << row.path;
         EXPECT_EQ(file_contents(directory.path / "shot"), "an earlier file\n") << row.path;
-        if (std::string_view(row.path).starts_with("new")) {
-            EXPECT_EQ(names_in(directory.path / "new"),
-                      (std::vector<std::string>{"frame-00000.png", "frame-00001.png"}))
-                << row.path;
+        const std::vector<std::string> frames = {"frame-00000.png", "frame-00001.png"};
+        if (std::string_view(row.path).starts_with("new/deeper") || std::string_view(row.path).starts_with("new//d")) {
+            EXPECT_EQ(names_in(directory.path / "new"), std::vector<std::string>{"deeper"}) << row.path;
+            EXPECT_EQ(names_in(directory.path / "new" / "deeper"), frames) << row.path;
+        } else if (std::string_view(row.path).starts_with("new")) {
+            EXPECT_EQ(names_in(directory.path / "new"), frames) << row.path;
+        } else if (std::string_view(row.path) == "shots/new/") {
+            EXPECT_EQ(names_in(directory.path / "shots" / "new"), frames) << row.path;
+        }
+    }
+}
+
+// -o NAME.png chooses PNG; one frame is written to that very name, and more
+// are numbered in place of the extension.
+TEST(CapturePng, ANameEndingInPngTakesOneFrameAsItIsAndMoreNumbered)
+{
+    const int skip = 12;
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> names; // with "shots", a folder there before
+    } table[] = {
+        {{"--frames", "1", "-o", "one.png"}, {"one.png", "shots"}},
+        {{"--format", "png", "--frames", "1", "-o", "shot.png"}, {"shot.png", "shots"}},
+        {{"--frames", "1", "-o", "Shot.PNG"}, {"Shot.PNG", "shots"}},
+        {{"--frames", "1", "-o", "shots/one.png"}, {"shots"}},
+        {{"--frames", "3", "-o", "shot.png"}, {"shot-00000.png", "shot-00001.png", "shot-00002.png", "shots"}},
+        {{"--frames", "2", "-o", "shots.png"}, {"shots", "shots-00000.png", "shots-00001.png"}},
+        // Other names, and a folder, are numbered however many frames there are.
+        {{"--format", "png", "--frames", "1", "-o", "shot"}, {"shot-00000.png", "shots"}},
+        {{"--format", "png", "--frames", "1", "-o", "shot.png.d"}, {"shot.png.d-00000.png", "shots"}},
+        {{"--format", "png", "--frames", "1", "-o", ".png"}, {".png-00000.png", "shots"}},
+        {{"--format", "png", "--frames", "1", "-o", "./"}, {"frame-00000.png", "shots"}},
+    };
+    const std::vector<frame> expected = reference_frames(skip, 3);
+    for (const auto& row : table) {
+        const std::string label = ::testing::PrintToString(row.arguments);
+        scratch_directory directory;
+        fs::create_directory(directory.path / "shots");
+        std::vector<std::string> arguments = {"--skip", std::to_string(skip)};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const child_result result = capture(arguments, directory.path);
+        ASSERT_EQ(result.status, 0) << label << ": " << result.err;
+        EXPECT_EQ(result.err, "") << label;
+        EXPECT_EQ(names_in(directory.path), row.names) << label;
+        std::vector<fs::path> written;
+        for (const std::string& name : row.names)
+            if (name != "shots")
+                written.push_back(directory.path / name);
+        if (written.empty()) {
+            EXPECT_EQ(names_in(directory.path / "shots"), std::vector<std::string>{"one.png"}) << label;
+            written.push_back(directory.path / "shots" / "one.png");
+        }
+        for (std::size_t n = 0; n < written.size(); ++n) {
+            const png_contents png = read_png(written[n]);
+            ASSERT_TRUE(png.ok) << label << ": " << written[n];
+            EXPECT_TRUE(scaled_picture_equals(expected[n], png.pixels, 1, 1, written[n].filename().string())) << label;
         }
     }
 }
@@ -1016,6 +1070,7 @@ TEST(CaptureOutput, AFileThatIsReplacedKeepsItsPermissionBitsAndANewOneGetsTheUs
         {"gif", "clip.gif", "clip.gif", 0640}, {"gif", "clip.gif", "clip.gif", 0755},
         {"raw", "clip.rgb", "clip.rgb", 0600}, {"png", "shot", "shot-00000.png", 0444},
         {"gif", "clip.gif", "clip.gif", -1},   {"png", "shot", "shot-00000.png", -1},
+        {"png", "one.png", "one.png", 0640},   {"png", "one.png", "one.png", -1},
     };
     for (const auto& row : table) {
         const std::string label = std::string(row.name) + " over mode " + std::to_string(row.mode);
@@ -1046,6 +1101,8 @@ TEST(CaptureFailure, AnOutputThatCannotBeOpenedGetsOneLineWithoutTheUsage)
     const std::string locked = access(locked_path.c_str(), W_OK) == 0 ? "/sys" : "locked";
     write_file(directory.path / "plain", "a regular file\n");
     const std::string device = "it is a device or a pipe, not a regular file";
+    // Root is refused a folder in sysfs, another user one in a folder it may not write.
+    const std::string denied = "Permission denied", not_permitted = "Operation not permitted";
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -1057,8 +1114,10 @@ TEST(CaptureFailure, AnOutputThatCannotBeOpenedGetsOneLineWithoutTheUsage)
         {{"-o", locked + "/clip.gif"}, "cannot write " + locked + "/clip.gif: Permission denied"},
         {{"--format", "png", "-o", locked + "/shot"}, "cannot write " + locked + "/shot-00000.png: Permission denied"},
         {{"--format", "png", "-o", locked + "/"}, "cannot write " + locked + "/frame-00000.png: Permission denied"},
-        {{"--format", "png", "-o", "missing/deeper/"},
-         "cannot write missing/deeper/frame-00000.png: No such file or directory"}, // one level is made, not two
+        {{"--format", "png", "-o", locked + "/new/deeper/"},
+         "cannot write " + locked + "/new/deeper/frame-00000.png: " + (locked == "locked" ? denied : not_permitted)},
+        {{"--format", "png", "-o", "plain/sub/"}, "cannot write plain/sub/frame-00000.png: Not a directory"},
+        {{"--frames", "1", "-o", locked + "/one.png"}, "cannot write " + locked + "/one.png: Permission denied"},
         {{"--format", "png", "-o", "plain/shot"}, "cannot write plain/shot-00000.png: Not a directory"},
         {{"--format", "png", "-o", "plain/"}, "cannot write plain/frame-00000.png: Not a directory"},
         {{"--format", "png", "-o", "/dev/null/shot"}, "cannot write /dev/null/shot-00000.png: Not a directory"},

@@ -19,7 +19,9 @@ constexpr const char* help_body =
     "  --format gif   one looping animated GIF of every second frame, timed to play at\n"
     "                 the original 70.086 frames per second (default)\n"
     "  --format png   one 8-bit indexed PNG per frame, PATH-00000.png and on;\n"
-    "                 PATH/frame-00000.png and on where PATH ends in /\n"
+    "                 PATH/frame-00000.png and on where PATH ends in /, the\n"
+    "                 folders made as mkdir -p makes them; for NAME.png, one\n"
+    "                 frame is NAME.png itself and more are NAME-00000.png and on\n"
     "  --format raw   packed 24-bit RGB frames, one after another, for a video encoder\n"
     "  --format y4m   a YUV4MPEG2 stream at the exact 125875/1796 frames per second:\n"
     "                 4:4:4 BT.709 limited range, for video encoders\n"
@@ -27,8 +29,8 @@ constexpr const char* help_body =
     "  --format webm  VP9 video that browsers play, through ffmpeg\n"
     "  --format mkv   lossless FFV1 video in Matroska, through ffmpeg: every pixel\n"
     "                 comes back as written, for editing and archiving\n"
-    "                 Without --format, -o NAME.gif, .y4m, .mp4, .webm or .mkv\n"
-    "                 chooses the format\n"
+    "                 Without --format, -o NAME.gif, .png, .y4m, .mp4, .webm or\n"
+    "                 .mkv chooses the format\n"
     "  --scale K      repeat every pixel K times across and down, K = 1 to 4\n"
     "                 (default 1; for mp4, webm and mkv, aspect)\n"
     "  --scale aspect repeat every pixel 5 times across and 6 down: 1600x1200, 4:3\n"
@@ -71,12 +73,12 @@ struct format_name {
     capture_format format;
     const char* default_path;
     const char* noun;
-    bool by_extension; // -o NAME.name chooses it; PNG names are prefixes, raw has no one extension
+    bool by_extension; // -o NAME.name chooses it; raw has no one extension
 };
 
 constexpr format_name formats[] = {
     {"gif", capture_format::gif, "intro.gif", "a GIF", true},
-    {"png", capture_format::png, "intro", "PNG frames", false},
+    {"png", capture_format::png, "intro", "PNG frames", true},
     {"raw", capture_format::raw, "-", "raw video", false},
     {"y4m", capture_format::y4m, "-", "a y4m stream", true},
     {"mp4", capture_format::mp4, "intro.mp4", "MP4 video", true},
@@ -188,7 +190,7 @@ capture_parse_result parse_capture_options(int argc, const char* const* argv)
             const format_name* format = find_named(formats, extension);
             if (format == nullptr || !format->by_extension)
                 return failure("cannot tell the format from the name " + quoted(options.path) +
-                               ": give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv");
+                               ": give --format, or a name ending in .gif, .png, .y4m, .mp4, .webm or .mkv");
             options.format = format->format;
         }
     }

@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include <unistd.h>
@@ -107,4 +108,21 @@ void output_abandon(output_file& file)
     } else if (fd >= 0 && fd != STDOUT_FILENO) {
         close(fd);
     }
+}
+
+int make_folders(const std::string& path)
+{
+    // Each folder above it, once, and never a drive ("C:", where ':' is a
+    // separator). A folder that is there may still refuse to be made again
+    // with another error than EEXIST.
+    for (std::size_t end = 1; end < path.size(); ++end)
+        if (path[end] != ':' && std::strchr(path_separators, path[end]) != nullptr &&
+            std::strchr(path_separators, path[end - 1]) == nullptr) {
+            const std::string above = path.substr(0, end);
+            if (const int error = make_folder(above);
+                error != 0 && error != EEXIST && path_kind_of(above) != path_kind::folder)
+                return error;
+        }
+    const int error = make_folder(path);
+    return error == EEXIST ? 0 : error;
 }

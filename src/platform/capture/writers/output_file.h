@@ -34,6 +34,11 @@ void output_abandon(output_file& file);
 // (EEXIST where something of that name is there already).
 int make_folder(const std::string& path);
 
+// Makes the folder path and every missing folder above it, as mkdir -p does:
+// 0 where it is there at the end (or something else of its name is, for the
+// files in it to report), or the errno value of the first that cannot be made.
+int make_folders(const std::string& path);
+
 // What a path names, for names that are made from it.
 enum class path_kind { absent, regular_file, folder, other };
 path_kind path_kind_of(const std::string& path);

@@ -18,10 +18,11 @@ namespace {
 
 struct png_capture {
     output_file file; // the frame being written, or the last one
-    std::string prefix;
+    std::string path; // as -o gives it (png_names.h)
     std::int64_t frames_total = 0;
     capture_scale scale = {1, 1};
     std::vector<std::uint8_t> row; // one row of the output
+    std::string refusal;           // why no frame names can be made from path
 };
 
 png_capture capture;
@@ -68,15 +69,25 @@ void ignore_warning(png_structp, png_const_charp) {}
 
 int open_frame_file(std::int64_t written)
 {
-    return output_open(capture.file, png_frame_name(capture.prefix, written, capture.frames_total));
+    return output_open(capture.file, png_file_name(capture.path, written, capture.frames_total));
 }
 
 int png_open(const capture_options& options)
 {
-    capture.prefix = options.path;
+    capture.path = options.path;
     capture.frames_total = options.frames;
     capture.scale = options.scale;
     capture.row.resize(static_cast<std::size_t>(frame_width * options.scale.across));
+    capture.refusal = png_name_refusal(options.path);
+    if (!capture.refusal.empty())
+        return EINVAL;
+    // What else stands in the way of the folder is for the first frame's
+    // file to report.
+    if (const std::string folder = png_folder(options.path); !folder.empty())
+        if (const int error = make_folders(folder)) {
+            capture.file.path = png_file_name(capture.path, 0, capture.frames_total);
+            return error;
+        }
     return open_frame_file(0);
 }
 
@@ -113,6 +124,8 @@ void png_abandon() { output_abandon(capture.file); }
 
 const std::string& png_file_path() { return capture.file.path; }
 
+std::string png_failure_message() { return capture.refusal; }
+
 } // namespace
 
-const capture_writer png_writer = {png_open, png_frame, png_finish, png_abandon, png_file_path, no_failure_message};
+const capture_writer png_writer = {png_open, png_frame, png_finish, png_abandon, png_file_path, png_failure_message};
