@@ -36,9 +36,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string program = INTRO_CAPTURE_PROGRAM;
-const std::string usage =
-    "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw|y4m|mp4|webm|mkv] [--scale 1|2|3|4|aspect]\n"
-    "                     [--ffmpeg PATH] [-o PATH]";
+const std::string usage = "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw|y4m|mp4|webm|mkv]\n"
+                          "                     [--scale 1|2|3|4|aspect|640x480] [--ffmpeg PATH] [-o PATH]";
 
 child_result capture(const std::vector<std::string>& arguments, const fs::path& directory, child_io io = {})
 {
@@ -62,36 +61,43 @@ std::vector<std::uint8_t> ramp_rgb()
     return rgb;
 }
 
-// A picture of indices that is expected with every pixel repeated across x down.
-::testing::AssertionResult scaled_picture_equals(const frame& expected, const std::vector<std::uint8_t>& pixels,
-                                                 int across, int down, const std::string& name)
+// The frame's pixel that pixel (x, y) of a picture of width x height shows,
+// every pixel repeated whole: the one it falls in, 320 x 200 stretched over it.
+std::size_t shown_pixel(int x, int y, int width, int height)
 {
-    const int width = 320 * across;
-    if (pixels.size() != static_cast<std::size_t>(width * 200 * down))
+    return static_cast<std::size_t>(y * 200 / height * 320 + x * 320 / width);
+}
+
+// A picture of indices of width x height that is expected with every pixel
+// repeated whole.
+::testing::AssertionResult scaled_picture_equals(const frame& expected, const std::vector<std::uint8_t>& pixels,
+                                                 int width, int height, const std::string& name)
+{
+    if (pixels.size() != static_cast<std::size_t>(width * height))
         return ::testing::AssertionFailure() << name << ": " << pixels.size() << " pixels";
     frame shrunk(64000);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            shrunk[static_cast<std::size_t>(y * 320 + x)] =
-                pixels[static_cast<std::size_t>(y * down * width + x * across)];
-    for (int y = 0; y < 200 * down; ++y)
-        for (int x = 0; x < width; ++x)
-            if (pixels[static_cast<std::size_t>(y * width + x)] !=
-                shrunk[static_cast<std::size_t>(y / down * 320 + x / across)])
+    std::vector<bool> seen(64000);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = shown_pixel(x, y, width, height);
+            const std::uint8_t pixel = pixels[static_cast<std::size_t>(y * width + x)];
+            if (seen[at] && shrunk[at] != pixel)
                 return ::testing::AssertionFailure()
                        << name << ": pixel (" << x << ", " << y << ") differs from the rest of its block";
+            shrunk[at] = pixel;
+            seen[at] = true;
+        }
     return frames_equal(expected, shrunk, name);
 }
 
-// Raw RGB: every pixel the ramp colour of the expected index.
-::testing::AssertionResult scaled_rgb_equals(const frame& expected, const std::uint8_t* rgb, int across, int down,
+// Raw RGB of width x height: every pixel the ramp colour of the expected index.
+::testing::AssertionResult scaled_rgb_equals(const frame& expected, const std::uint8_t* rgb, int width, int height,
                                              const std::string& name)
 {
     const std::vector<std::uint8_t> table = ramp_rgb();
-    const int width = 320 * across;
-    for (int y = 0; y < 200 * down; ++y)
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t index = expected[static_cast<std::size_t>(y / down * 320 + x / across)];
+            const std::uint8_t index = expected[shown_pixel(x, y, width, height)];
             const std::uint8_t* pixel = rgb + 3 * static_cast<std::size_t>(y * width + x);
             if (std::memcmp(pixel, &table[3u * index], 3) != 0)
                 return ::testing::AssertionFailure()
@@ -288,10 +294,10 @@ TEST(CaptureCommandLine, EachBadInputGetsItsMessageAndAUsageLineAndWritesNothing
         {{"--format", "jpeg"}, "unknown format 'jpeg': gif, png, raw, y4m, mp4, webm or mkv", 2},
         {{"--format", "GIF"}, "unknown format 'GIF': gif, png, raw, y4m, mp4, webm or mkv", 2},
         {{"--format="}, "unknown format '': gif, png, raw, y4m, mp4, webm or mkv", 2},
-        {{"--scale", "0"}, "unknown scale '0': 1, 2, 3, 4 or aspect", 2},
-        {{"--scale", "5"}, "unknown scale '5': 1, 2, 3, 4 or aspect", 2},
-        {{"--scale", "2x"}, "unknown scale '2x': 1, 2, 3, 4 or aspect", 2},
-        {{"--scale", "Aspect"}, "unknown scale 'Aspect': 1, 2, 3, 4 or aspect", 2},
+        {{"--scale", "0"}, "unknown scale '0': 1, 2, 3, 4, aspect or 640x480", 2},
+        {{"--scale", "5"}, "unknown scale '5': 1, 2, 3, 4, aspect or 640x480", 2},
+        {{"--scale", "2x"}, "unknown scale '2x': 1, 2, 3, 4, aspect or 640x480", 2},
+        {{"--scale", "Aspect"}, "unknown scale 'Aspect': 1, 2, 3, 4, aspect or 640x480", 2},
         {{"-o", ""}, "option '-o' needs a path, not an empty one", 2},
         {{"--ffmpeg", ""}, "option '--ffmpeg' needs a program, not an empty name", 2},
         {{"-o", "clip.avi"},
@@ -329,9 +335,10 @@ TEST(CaptureCommandLine, HelpPrintsTheUsageAndEveryOption)
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out.substr(0, usage.size() + 1), usage + "\n");
-        for (const char* word : {"--frames N", "--skip N", "--format gif", "--format png", "--format raw",
-                                 "--format y4m", "--format mp4", "--format webm", "--format mkv", "--scale K",
-                                 "--scale aspect", "--ffmpeg PATH", "-o PATH", "70.086", "125875/1796"})
+        for (const char* word :
+             {"--frames N", "--skip N", "--format gif", "--format png", "--format raw", "--format y4m", "--format mp4",
+              "--format webm", "--format mkv", "--scale K", "--scale aspect", "--scale 640x480", "--ffmpeg PATH",
+              "-o PATH", "70.086", "125875/1796", "NAME.png", "mkdir -p", "-pix_fmt yuv420p"})
             EXPECT_NE(result.out.find(word), std::string::npos) << option << " tells of " << word;
         EXPECT_TRUE(names_in(directory.path).empty());
     }
@@ -478,7 +485,7 @@ TEST(CaptureGif, KeepsEverySecondFrameExactlyInTheRampsColoursAndLoops)
         EXPECT_FALSE(image.has_local_palette);
         EXPECT_EQ(image.disposal, DISPOSE_DO_NOT) << "each image is drawn over the ones before";
         ASSERT_TRUE(
-            scaled_rgb_equals(expected[2 * k], shown_pictures[k].data(), 1, 1, "gif-image-" + std::to_string(k)));
+            scaled_rgb_equals(expected[2 * k], shown_pictures[k].data(), 320, 200, "gif-image-" + std::to_string(k)));
 
         EXPECT_TRUE(image.delay == 2 || image.delay == 3) << "image " << k << ": delay " << image.delay;
         shown += image.delay;
@@ -588,8 +595,8 @@ TEST(CapturePng, WritesOneIndexedPngPerFrameWithThePaletteAndTheFiveToSixAspect)
         EXPECT_EQ(png.phys_x, 6u);
         EXPECT_EQ(png.phys_y, 5u);
         EXPECT_EQ(png.phys_unit, 0) << "no unit: an aspect only";
-        ASSERT_TRUE(
-            scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, 1, 1, "png-" + std::to_string(n)));
+        ASSERT_TRUE(scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, 320, 200,
+                                          "png-" + std::to_string(n)));
     }
 }
 
@@ -678,7 +685,8 @@ TEST(CapturePng, ANameEndingInPngTakesOneFrameAsItIsAndMoreNumbered)
         for (std::size_t n = 0; n < written.size(); ++n) {
             const png_contents png = read_png(written[n]);
             ASSERT_TRUE(png.ok) << label << ": " << written[n];
-            EXPECT_TRUE(scaled_picture_equals(expected[n], png.pixels, 1, 1, written[n].filename().string())) << label;
+            EXPECT_TRUE(scaled_picture_equals(expected[n], png.pixels, 320, 200, written[n].filename().string()))
+                << label;
         }
     }
 }
@@ -711,7 +719,7 @@ TEST(CaptureRaw, WritesPackedRgbFramesToStandardOutputOrAFile)
     const std::vector<frame> expected = reference_frames(skip, frames);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(to_stdout.out.data());
     for (int n = 0; n < frames; ++n)
-        ASSERT_TRUE(scaled_rgb_equals(expected[static_cast<std::size_t>(n)], bytes + n * 192000, 1, 1,
+        ASSERT_TRUE(scaled_rgb_equals(expected[static_cast<std::size_t>(n)], bytes + n * 192000, 320, 200,
                                       "raw-" + std::to_string(n)));
 
     std::vector<std::string> to_file_arguments = arguments;
@@ -804,12 +812,13 @@ TEST(CaptureY4m, WritesTheExactRateAndFramesThatConvertBackToTheRampColours)
     const std::vector<std::uint8_t> ramp = ramp_rgb();
     const struct {
         std::vector<std::string> scale;
-        int across, down;
+        int width, height;
         const char* header;
     } table[] = {
-        {{}, 1, 1, "YUV4MPEG2 W320 H200 F125875:1796 Ip A5:6 C444 XCOLORRANGE=LIMITED\n"},
-        {{"--scale", "2"}, 2, 2, "YUV4MPEG2 W640 H400 F125875:1796 Ip A5:6 C444 XCOLORRANGE=LIMITED\n"},
-        {{"--scale", "aspect"}, 5, 6, "YUV4MPEG2 W1600 H1200 F125875:1796 Ip A1:1 C444 XCOLORRANGE=LIMITED\n"},
+        {{}, 320, 200, "YUV4MPEG2 W320 H200 F125875:1796 Ip A5:6 C444 XCOLORRANGE=LIMITED\n"},
+        {{"--scale", "2"}, 640, 400, "YUV4MPEG2 W640 H400 F125875:1796 Ip A5:6 C444 XCOLORRANGE=LIMITED\n"},
+        {{"--scale", "aspect"}, 1600, 1200, "YUV4MPEG2 W1600 H1200 F125875:1796 Ip A1:1 C444 XCOLORRANGE=LIMITED\n"},
+        {{"--scale", "640x480"}, 640, 480, "YUV4MPEG2 W640 H480 F125875:1796 Ip A1:1 C444 XCOLORRANGE=LIMITED\n"},
     };
     for (const auto& row : table) {
         const std::string label = ::testing::PrintToString(row.scale);
@@ -821,7 +830,7 @@ TEST(CaptureY4m, WritesTheExactRateAndFramesThatConvertBackToTheRampColours)
         ASSERT_EQ(result.status, 0) << label << ": " << result.err;
         const std::string header = row.header;
         ASSERT_EQ(result.out.substr(0, header.size()), header) << label;
-        const int width = 320 * row.across, height = 200 * row.down;
+        const int width = row.width, height = row.height;
         const std::size_t plane = static_cast<std::size_t>(width * height);
         ASSERT_EQ(result.out.size(), header.size() + frames * (6 + 3 * plane)) << label;
         for (int n = 0; n < frames; ++n) {
@@ -834,8 +843,7 @@ TEST(CaptureY4m, WritesTheExactRateAndFramesThatConvertBackToTheRampColours)
                     const std::size_t at = static_cast<std::size_t>(py * width + px);
                     const std::array<int, 3> rgb = bt709_to_rgb(y[at], y[plane + at], y[2 * plane + at]);
                     const std::uint8_t index =
-                        expected[static_cast<std::size_t>(n)]
-                                [static_cast<std::size_t>(py / row.down * 320 + px / row.across)];
+                        expected[static_cast<std::size_t>(n)][shown_pixel(px, py, width, height)];
                     for (int c = 0; c < 3; ++c) {
                         const int off =
                             std::abs(rgb[static_cast<std::size_t>(c)] - ramp[3u * index + static_cast<unsigned>(c)]);
@@ -923,6 +931,7 @@ TEST(CaptureVideo, TheLosslessVideoDecodesToTheRawFramesByteForByte)
     } table[] = {
         {{"--scale", "aspect"}, {}}, // the video's default
         {{"--scale", "2"}, {"--scale", "2"}},
+        {{"--scale", "640x480"}, {"--scale", "640x480"}},
     };
     for (const auto& row : table) {
         const std::string label = ::testing::PrintToString(row.raw_scale);
@@ -940,6 +949,7 @@ TEST(CaptureVideo, TheLosslessVideoDecodesToTheRawFramesByteForByte)
         const child_result video = capture(arguments, directory.path);
         ASSERT_EQ(video.status, 0) << label << ": " << video.err;
         const std::string decoded = decode_rgb(directory.path / "clip.mkv", {});
+        EXPECT_EQ(probe(directory.path / "clip.mkv")["nb_read_frames"], "5") << label << ": frames of the right size";
         EXPECT_EQ(decoded.size(), raw.out.size()) << label;
         EXPECT_TRUE(decoded == raw.out) << label << ": the decoded frames differ from the raw ones";
     }
@@ -985,6 +995,36 @@ TEST(CaptureVideo, TheBrowsersFormatsComeBackCloseToTheFramesInTheRightColours)
     }
 }
 
+// The pipe that --help shows, run as it reads, makes an MP4 that browsers
+// play, as --format mp4 does.
+TEST(CaptureVideo, TheHelpsY4mPipeIntoFfmpegMakesVideoThatBrowsersPlay)
+{
+    scratch_directory directory;
+    const std::string help = capture({"--help"}, directory.path).out;
+    const std::string name = "intro-capture ";
+    const std::size_t start = help.find(name + "--format y4m");
+    ASSERT_NE(start, std::string::npos) << help;
+    const std::size_t bar = help.find(" |\n", start);
+    ASSERT_NE(bar, std::string::npos) << help;
+    const std::size_t encoder = help.find_first_not_of(' ', bar + 3);
+    const std::string writes = help.substr(start + name.size(), bar - start - name.size());
+    const std::string encodes = help.substr(encoder, help.find('\n', encoder) - encoder);
+    ASSERT_TRUE(encodes.starts_with("ffmpeg ")) << encodes;
+    ASSERT_TRUE(encodes.ends_with(" out.mp4")) << encodes;
+
+    const child_result result =
+        run_child("sh", {"-c", "'" + program + "' " + writes + " --frames 6 | ffmpeg -v error" + encodes.substr(6)},
+                  directory.path);
+    ASSERT_EQ(result.status, 0) << writes << " | " << encodes << ": " << result.err;
+    std::map<std::string, std::string> probed = probe(directory.path / "out.mp4");
+    EXPECT_EQ(probed["codec_name"], "h264");
+    EXPECT_EQ(probed["pix_fmt"], "yuv420p") << "browsers play 4:2:0 only";
+    EXPECT_EQ(probed["width"], "1600");
+    EXPECT_EQ(probed["height"], "1200");
+    EXPECT_EQ(probed["r_frame_rate"], "125875/1796");
+    EXPECT_EQ(probed["nb_read_frames"], "6");
+}
+
 TEST(CaptureVideo, GoesToStandardOutputAndPipesAsAStream)
 {
     for (const char* format : {"mp4", "mkv"}) {
@@ -1004,31 +1044,39 @@ TEST(CaptureVideo, GoesToStandardOutputAndPipesAsAStream)
 TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
 {
     const int skip = 40;
-    const std::vector<frame> expected = reference_frames(skip, 2);
+    const std::vector<frame> expected = reference_frames(skip, 4);
     const struct {
         const char* scale;
-        int across, down;
-    } scales[] = {{"1", 1, 1}, {"2", 2, 2}, {"3", 3, 3}, {"4", 4, 4}, {"aspect", 5, 6}};
+        int width, height;
+        unsigned phys_x, phys_y; // pixels per unit: the pixels' shape the other way round
+    } scales[] = {
+        {"1", 320, 200, 6, 5},        {"2", 640, 400, 6, 5},       {"3", 960, 600, 6, 5}, {"4", 1280, 800, 6, 5},
+        {"aspect", 1600, 1200, 1, 1}, {"640x480", 640, 480, 1, 1}, // rows 2 or 3 times, 12 for every 5
+    };
     for (const auto& s : scales) {
         const std::string label = std::string("--scale ") + s.scale;
         const std::vector<std::string> common = {"--frames", "2", "--skip", std::to_string(skip), "--scale", s.scale};
         scratch_directory directory;
 
-        std::vector<std::string> arguments = common;
+        // Four frames: the second image is the part that changed, which must
+        // land on the rows that the first image gave its frame rows.
+        std::vector<std::string> arguments = {"--frames", "4", "--skip", std::to_string(skip), "--scale", s.scale};
         arguments.insert(arguments.end(), {"-o", "clip.gif"});
         child_result result = capture(arguments, directory.path);
         ASSERT_EQ(result.status, 0) << label << ": " << result.err;
         const gif_contents gif = read_gif(directory.path / "clip.gif");
         ASSERT_TRUE(gif.ok) << label << ": " << gif.error;
-        EXPECT_EQ(gif.width, 320 * s.across) << label;
-        EXPECT_EQ(gif.height, 200 * s.down) << label;
-        ASSERT_EQ(gif.images.size(), 1u) << label;
-        EXPECT_EQ(gif.images[0].width, 320 * s.across) << label;
+        EXPECT_EQ(gif.width, s.width) << label;
+        EXPECT_EQ(gif.height, s.height) << label;
+        ASSERT_EQ(gif.images.size(), 2u) << label;
+        EXPECT_EQ(gif.images[0].width, s.width) << label;
+        EXPECT_LT(gif.images[1].height, s.height) << label;
         std::string error;
         const std::vector<std::vector<std::uint8_t>> shown = coalesced_gif(gif, error);
-        ASSERT_EQ(shown.size(), 1u) << label << ": " << error;
-        EXPECT_TRUE(
-            scaled_rgb_equals(expected[0], shown[0].data(), s.across, s.down, "gif-scale-" + std::string(s.scale)));
+        ASSERT_EQ(shown.size(), 2u) << label << ": " << error;
+        for (std::size_t k = 0; k < 2; ++k)
+            EXPECT_TRUE(scaled_rgb_equals(expected[2 * k], shown[k].data(), s.width, s.height,
+                                          "gif-scale-" + std::string(s.scale) + "-" + std::to_string(k)));
 
         arguments = common;
         arguments.insert(arguments.end(), {"--format", "png", "-o", "shot"});
@@ -1037,12 +1085,11 @@ TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
         for (int n = 0; n < 2; ++n) {
             const png_contents png = read_png(directory.path / ("shot-0000" + std::to_string(n) + ".png"));
             ASSERT_TRUE(png.ok) << label;
-            EXPECT_EQ(png.width, 320u * static_cast<unsigned>(s.across)) << label;
-            EXPECT_EQ(png.height, 200u * static_cast<unsigned>(s.down)) << label;
-            // Repeated 5 across and 6 down the pixels come out square.
-            EXPECT_EQ(png.phys_x, s.across == s.down ? 6u : 1u) << label;
-            EXPECT_EQ(png.phys_y, s.across == s.down ? 5u : 1u) << label;
-            EXPECT_TRUE(scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, s.across, s.down,
+            EXPECT_EQ(png.width, static_cast<unsigned>(s.width)) << label;
+            EXPECT_EQ(png.height, static_cast<unsigned>(s.height)) << label;
+            EXPECT_EQ(png.phys_x, s.phys_x) << label;
+            EXPECT_EQ(png.phys_y, s.phys_y) << label;
+            EXPECT_TRUE(scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, s.width, s.height,
                                               "png-scale-" + std::string(s.scale) + "-" + std::to_string(n)));
         }
 
@@ -1050,12 +1097,12 @@ TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
         arguments.insert(arguments.end(), {"--format", "raw"});
         result = capture(arguments, directory.path);
         ASSERT_EQ(result.status, 0) << label << ": " << result.err;
-        const std::size_t frame_bytes = static_cast<std::size_t>(192000 * s.across * s.down);
+        const std::size_t frame_bytes = static_cast<std::size_t>(3 * s.width * s.height);
         ASSERT_EQ(result.out.size(), 2 * frame_bytes) << label;
         for (std::size_t n = 0; n < 2; ++n)
             EXPECT_TRUE(scaled_rgb_equals(expected[n],
                                           reinterpret_cast<const std::uint8_t*>(result.out.data()) + n * frame_bytes,
-                                          s.across, s.down, "raw-scale-" + std::string(s.scale)));
+                                          s.width, s.height, "raw-scale-" + std::string(s.scale)));
     }
 }
 

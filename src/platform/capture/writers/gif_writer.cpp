@@ -68,8 +68,7 @@ int write_header(const std::uint8_t* table)
         return ENOMEM;
     GifFileType* gif = capture.gif;
     EGifSetGifVersion(gif, true);
-    const int put =
-        EGifPutScreenDesc(gif, frame_width * capture.scale.across, frame_height * capture.scale.down, bits, 0, map);
+    const int put = EGifPutScreenDesc(gif, output_width(capture.scale), output_height(capture.scale), bits, 0, map);
     GifFreeMapObject(map);
     if (put != GIF_OK)
         return failure(gif->Error);
@@ -166,12 +165,13 @@ int gif_frame(const std::uint8_t* frame, std::int64_t written, const std::uint8_
 
     const capture_scale scale = capture.scale;
     const int out_width = part.width * scale.across;
-    if (EGifPutImageDesc(gif, part.left * scale.across, part.top * scale.down, out_width, part.height * scale.down,
+    const int top = output_row(scale, part.top);
+    if (EGifPutImageDesc(gif, part.left * scale.across, top, out_width, output_row(scale, part.top + part.height) - top,
                          false, nullptr) != GIF_OK)
         return failure(gif->Error);
     for (int y = 0; y < part.height; ++y) {
         repeat_pixels(capture.part + y * part.width, part.width, 1, scale.across, capture.row.data());
-        for (int r = 0; r < scale.down; ++r)
+        for (int r = output_row(scale, part.top + y); r < output_row(scale, part.top + y + 1); ++r)
             if (EGifPutLine(gif, capture.row.data(), out_width) != GIF_OK)
                 return failure(gif->Error);
     }

@@ -40,23 +40,21 @@ bool write_png(png_structp png, png_infop info, const std::uint8_t* frame, const
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    const int out_width = frame_width * capture.scale.across;
+    const capture_scale scale = capture.scale;
     png_set_write_fn(png, &capture.file, write_to_file, flush_nothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(out_width),
-                 static_cast<png_uint_32>(frame_height * capture.scale.down), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(output_width(scale)),
+                 static_cast<png_uint_32>(output_height(scale)), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, 256);
-    // Pixels per unit across and down: the intro's pixels are 5 wide to 6
-    // tall (320x200 shown at 4:3); repeated 5 across and 6 down they are square.
-    if (capture.scale.across == capture.scale.down)
-        png_set_pHYs(png, info, 6, 5, PNG_RESOLUTION_UNKNOWN);
-    else
-        png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
+    // Pixels per unit across and down, the other way round from their shape.
+    const pixel_shape shape = output_pixel_shape(scale);
+    png_set_pHYs(png, info, static_cast<png_uint_32>(shape.tall), static_cast<png_uint_32>(shape.wide),
+                 PNG_RESOLUTION_UNKNOWN);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     for (int y = 0; y < frame_height; ++y) {
-        repeat_pixels(frame + y * frame_width, frame_width, 1, capture.scale.across, capture.row.data());
-        for (int r = 0; r < capture.scale.down; ++r)
+        repeat_pixels(frame + y * frame_width, frame_width, 1, scale.across, capture.row.data());
+        for (int r = output_row(scale, y); r < output_row(scale, y + 1); ++r)
             png_write_row(png, capture.row.data());
     }
     png_write_end(png, info);

@@ -20,13 +20,13 @@ void rgb_start(output_file&, capture_scale scale)
 {
     state.scale = scale;
     state.rgb.resize(frame_size * 3);
-    state.scaled.resize(state.rgb.size() * static_cast<std::size_t>(scale.across * scale.down));
+    state.scaled.resize(static_cast<std::size_t>(output_width(scale) * output_height(scale) * 3));
 }
 
 void rgb_frame(output_file& file, const std::uint8_t* frame, const std::uint8_t* table)
 {
     frame_to_rgb24(frame, table, state.rgb.data());
-    if (state.scale.across == 1 && state.scale.down == 1) {
+    if (state.scaled.size() == state.rgb.size()) { // scale 1
         output_write(file, state.rgb.data(), state.rgb.size());
         return;
     }

@@ -14,6 +14,7 @@
 #include "frame_rate.h"
 #include "frame_stream.h"
 #include "output_file.h"
+#include "repeat_pixels.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::string program_name()
 
 std::string picture_size(const capture_options& options)
 {
-    return std::to_string(frame_width * options.scale.across) + "x" + std::to_string(frame_height * options.scale.down);
+    return std::to_string(output_width(options.scale)) + "x" + std::to_string(output_height(options.scale));
 }
 
 // seekable: ffmpeg writes a file by its name, and may go back in it.

@@ -1,11 +1,11 @@
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 #include "core/platform.h"
 #include "frame_rate.h"
 #include "frame_stream.h"
 #include "output_file.h"
+#include "repeat_pixels.h"
 #include "ycbcr.h"
 
 namespace {
@@ -34,7 +34,7 @@ const std::uint8_t* ycbcr_of(const std::uint8_t* table)
 void y4m_start(output_file& file, capture_scale scale)
 {
     state.scale = scale;
-    state.planes.resize(static_cast<std::size_t>(frame_size * scale.across * scale.down * 3));
+    state.planes.resize(static_cast<std::size_t>(output_width(scale) * output_height(scale) * 3));
     const std::string header = y4m_header(scale);
     output_write(file, header.data(), header.size());
 }
@@ -49,16 +49,12 @@ void y4m_frame(output_file& file, const std::uint8_t* frame, const std::uint8_t*
 
 } // namespace
 
-// The pixels' aspect, width to height: 5 to 6 where they are shown at 4:3
-// (320x200 on a 4:3 screen), times how much more they are repeated down than
-// across.
 std::string y4m_header(capture_scale scale)
 {
-    const int wide = 5 * scale.down, tall = 6 * scale.across, common = std::gcd(wide, tall);
-    return "YUV4MPEG2 W" + std::to_string(frame_width * scale.across) + " H" +
-           std::to_string(frame_height * scale.down) + " F" + std::to_string(frame_rate_numerator) + ":" +
-           std::to_string(frame_rate_denominator) + " Ip A" + std::to_string(wide / common) + ":" +
-           std::to_string(tall / common) + " C444 XCOLORRANGE=LIMITED\n";
+    const pixel_shape shape = output_pixel_shape(scale);
+    return "YUV4MPEG2 W" + std::to_string(output_width(scale)) + " H" + std::to_string(output_height(scale)) + " F" +
+           std::to_string(frame_rate_numerator) + ":" + std::to_string(frame_rate_denominator) + " Ip A" +
+           std::to_string(shape.wide) + ":" + std::to_string(shape.tall) + " C444 XCOLORRANGE=LIMITED\n";
 }
 
 const frame_stream y4m_stream = {y4m_start, y4m_frame};

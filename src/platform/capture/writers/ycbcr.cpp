@@ -64,7 +64,7 @@ void palette_to_ycbcr709(const std::uint8_t* table, std::uint8_t* ycbcr)
 
 void frame_to_ycbcr444(const std::uint8_t* frame, const std::uint8_t* ycbcr, capture_scale scale, std::uint8_t* planes)
 {
-    const auto plane_size = static_cast<std::size_t>(frame_size * scale.across * scale.down);
+    const auto plane_size = static_cast<std::size_t>(output_width(scale) * output_height(scale));
     std::uint8_t plane[frame_size];
     for (int c = 0; c < 3; ++c) {
         for (int i = 0; i < frame_size; ++i)
