@@ -48,8 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!o.path.empty());
     require(o.path != "-" || o.format != capture_format::png);
     require(!o.ffmpeg.empty());
-    const bool square = o.scale.across == o.scale.down && o.scale.across >= 1 && o.scale.across <= 4;
-    require(square || (o.scale.across == 5 && o.scale.down == 6));
+    // Every pixel repeated whole: K by K, 5 by 6, or 2 across with every 5
+    // rows made 12 (640x480).
+    const capture_scale k = o.scale;
+    const bool square = k.across == k.down && k.across >= 1 && k.across <= 4 && k.per_rows == 1;
+    require(square || (k.across == 5 && k.down == 6 && k.per_rows == 1) ||
+            (k.across == 2 && k.down == 12 && k.per_rows == 5));
     // The extension of -o chose the format unless --format did, so a video
     // format always has a name or standard output to go to.
     require(!is_video(o.format) || !o.path.empty());

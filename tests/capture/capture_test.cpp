@@ -22,21 +22,22 @@
 #include <unistd.h>
 
 #include "capture_options.h"
-#include "capture_writers.h"
 #include "child_process.h"
 #include "host/palette.h"
 #include "image_readers.h"
 #include "model.h"
 #include "ramp_palette.h"
+#include "writers/gif_delay.h"
+#include "writers/png_names.h"
+#include "writers/ycbcr.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string program = INTRO_CAPTURE_PROGRAM;
-const std::string usage =
-    "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw|y4m|mp4|webm|mkv] [--scale 1|2|3|4|aspect]\n"
-    "                     [--ffmpeg PATH] [-o PATH]";
+const std::string usage = "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw|y4m|mp4|webm|mkv]\n"
+                          "                     [--scale 1|2|3|4|aspect|640x480] [--ffmpeg PATH] [-o PATH]";
 
 child_result capture(const std::vector<std::string>& arguments, const fs::path& directory, child_io io = {})
 {
@@ -60,36 +61,43 @@ std::vector<std::uint8_t> ramp_rgb()
     return rgb;
 }
 
-// A picture of indices that is expected with every pixel repeated across x down.
-::testing::AssertionResult scaled_picture_equals(const frame& expected, const std::vector<std::uint8_t>& pixels,
-                                                 int across, int down, const std::string& name)
+// The frame's pixel that pixel (x, y) of a picture of width x height shows,
+// every pixel repeated whole: the one it falls in, 320 x 200 stretched over it.
+std::size_t shown_pixel(int x, int y, int width, int height)
 {
-    const int width = 320 * across;
-    if (pixels.size() != static_cast<std::size_t>(width * 200 * down))
+    return static_cast<std::size_t>(y * 200 / height * 320 + x * 320 / width);
+}
+
+// A picture of indices of width x height that is expected with every pixel
+// repeated whole.
+::testing::AssertionResult scaled_picture_equals(const frame& expected, const std::vector<std::uint8_t>& pixels,
+                                                 int width, int height, const std::string& name)
+{
+    if (pixels.size() != static_cast<std::size_t>(width * height))
         return ::testing::AssertionFailure() << name << ": " << pixels.size() << " pixels";
     frame shrunk(64000);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            shrunk[static_cast<std::size_t>(y * 320 + x)] =
-                pixels[static_cast<std::size_t>(y * down * width + x * across)];
-    for (int y = 0; y < 200 * down; ++y)
-        for (int x = 0; x < width; ++x)
-            if (pixels[static_cast<std::size_t>(y * width + x)] !=
-                shrunk[static_cast<std::size_t>(y / down * 320 + x / across)])
+    std::vector<bool> seen(64000);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = shown_pixel(x, y, width, height);
+            const std::uint8_t pixel = pixels[static_cast<std::size_t>(y * width + x)];
+            if (seen[at] && shrunk[at] != pixel)
                 return ::testing::AssertionFailure()
                        << name << ": pixel (" << x << ", " << y << ") differs from the rest of its block";
+            shrunk[at] = pixel;
+            seen[at] = true;
+        }
     return frames_equal(expected, shrunk, name);
 }
 
-// Raw RGB: every pixel the ramp colour of the expected index.
-::testing::AssertionResult scaled_rgb_equals(const frame& expected, const std::uint8_t* rgb, int across, int down,
+// Raw RGB of width x height: every pixel the ramp colour of the expected index.
+::testing::AssertionResult scaled_rgb_equals(const frame& expected, const std::uint8_t* rgb, int width, int height,
                                              const std::string& name)
 {
     const std::vector<std::uint8_t> table = ramp_rgb();
-    const int width = 320 * across;
-    for (int y = 0; y < 200 * down; ++y)
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t index = expected[static_cast<std::size_t>(y / down * 320 + x / across)];
+            const std::uint8_t index = expected[shown_pixel(x, y, width, height)];
             const std::uint8_t* pixel = rgb + 3 * static_cast<std::size_t>(y * width + x);
             if (std::memcmp(pixel, &table[3u * index], 3) != 0)
                 return ::testing::AssertionFailure()
@@ -164,9 +172,11 @@ std::string mp4_boxes(const std::string& bytes)
                 size = size << 8 | byte(i);
         }
         types += bytes.substr(at + 4, 4);
-        if (size < 8)
+        // A box that runs past the end is the last; what is left fits a
+        // size_t, as 32-bit systems have it.
+        if (size < 8 || size > bytes.size() - at)
             break;
-        at += size;
+        at += static_cast<std::size_t>(size);
     }
     return types;
 }
@@ -221,6 +231,8 @@ TEST(CaptureOptions, EachOptionIsReadAndTheRestKeepTheirDefaults)
         {{"-o", "clip.mkv", "--scale", "2"}, 700, 0, capture_format::mkv, 2, 2, "clip.mkv"},
         {{"-o", "clip.y4m"}, 700, 0, capture_format::y4m, 1, 1, "clip.y4m"},
         {{"-o", "clip.GIF"}, 700, 0, capture_format::gif, 1, 1, "clip.GIF"},
+        {{"-o", "shot.png"}, 700, 0, capture_format::png, 1, 1, "shot.png"},
+        {{"--frames", "1", "-o", "dir/One.PNG"}, 1, 0, capture_format::png, 1, 1, "dir/One.PNG"},
         {{"--format", "gif", "-o", "clip.mp4"}, 700, 0, capture_format::gif, 1, 1, "clip.mp4"},
         {{"--format", "raw", "-o", "clip.y4m"}, 700, 0, capture_format::raw, 1, 1, "clip.y4m"},
         {{"-o", "clip", "--frames", "5"}, 5, 0, capture_format::gif, 1, 1, "clip"},
@@ -282,27 +294,23 @@ TEST(CaptureCommandLine, EachBadInputGetsItsMessageAndAUsageLineAndWritesNothing
         {{"--format", "jpeg"}, "unknown format 'jpeg': gif, png, raw, y4m, mp4, webm or mkv", 2},
         {{"--format", "GIF"}, "unknown format 'GIF': gif, png, raw, y4m, mp4, webm or mkv", 2},
         {{"--format="}, "unknown format '': gif, png, raw, y4m, mp4, webm or mkv", 2},
-        {{"--scale", "0"}, "unknown scale '0': 1, 2, 3, 4 or aspect", 2},
-        {{"--scale", "5"}, "unknown scale '5': 1, 2, 3, 4 or aspect", 2},
-        {{"--scale", "2x"}, "unknown scale '2x': 1, 2, 3, 4 or aspect", 2},
-        {{"--scale", "Aspect"}, "unknown scale 'Aspect': 1, 2, 3, 4 or aspect", 2},
+        {{"--scale", "0"}, "unknown scale '0': 1, 2, 3, 4, aspect or 640x480", 2},
+        {{"--scale", "5"}, "unknown scale '5': 1, 2, 3, 4, aspect or 640x480", 2},
+        {{"--scale", "2x"}, "unknown scale '2x': 1, 2, 3, 4, aspect or 640x480", 2},
+        {{"--scale", "Aspect"}, "unknown scale 'Aspect': 1, 2, 3, 4, aspect or 640x480", 2},
         {{"-o", ""}, "option '-o' needs a path, not an empty one", 2},
         {{"--ffmpeg", ""}, "option '--ffmpeg' needs a program, not an empty name", 2},
         {{"-o", "clip.avi"},
-         "cannot tell the format from the name 'clip.avi': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
-         "or .mkv",
-         2},
-        {{"-o", "shot.png"},
-         "cannot tell the format from the name 'shot.png': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
-         "or .mkv",
+         "cannot tell the format from the name 'clip.avi': give --format, or a name ending in .gif, .png, .y4m, .mp4, "
+         ".webm or .mkv",
          2},
         {{"-o", "clip.rgb", "--frames", "3"},
-         "cannot tell the format from the name 'clip.rgb': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
-         "or .mkv",
+         "cannot tell the format from the name 'clip.rgb': give --format, or a name ending in .gif, .png, .y4m, .mp4, "
+         ".webm or .mkv",
          2},
         {{"-o", "a.\x1b"},
-         "cannot tell the format from the name 'a.\\x1b': give --format, or a name ending in .gif, .y4m, .mp4, .webm "
-         "or .mkv",
+         "cannot tell the format from the name 'a.\\x1b': give --format, or a name ending in .gif, .png, .y4m, .mp4, "
+         ".webm or .mkv",
          2},
         {{"--format", "png", "-o", "-"}, "png writes one file per frame and cannot go to standard output", 2},
         {{"--help=yes"}, "option '--help' takes no value", 2},
@@ -327,9 +335,10 @@ TEST(CaptureCommandLine, HelpPrintsTheUsageAndEveryOption)
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out.substr(0, usage.size() + 1), usage + "\n");
-        for (const char* word : {"--frames N", "--skip N", "--format gif", "--format png", "--format raw",
-                                 "--format y4m", "--format mp4", "--format webm", "--format mkv", "--scale K",
-                                 "--scale aspect", "--ffmpeg PATH", "-o PATH", "70.086", "125875/1796"})
+        for (const char* word :
+             {"--frames N", "--skip N", "--format gif", "--format png", "--format raw", "--format y4m", "--format mp4",
+              "--format webm", "--format mkv", "--scale K", "--scale aspect", "--scale 640x480", "--ffmpeg PATH",
+              "-o PATH", "70.086", "125875/1796", "NAME.png", "mkdir -p", "-pix_fmt yuv420p"})
             EXPECT_NE(result.out.find(word), std::string::npos) << option << " tells of " << word;
         EXPECT_TRUE(names_in(directory.path).empty());
     }
@@ -476,7 +485,7 @@ TEST(CaptureGif, KeepsEverySecondFrameExactlyInTheRampsColoursAndLoops)
         EXPECT_FALSE(image.has_local_palette);
         EXPECT_EQ(image.disposal, DISPOSE_DO_NOT) << "each image is drawn over the ones before";
         ASSERT_TRUE(
-            scaled_rgb_equals(expected[2 * k], shown_pictures[k].data(), 1, 1, "gif-image-" + std::to_string(k)));
+            scaled_rgb_equals(expected[2 * k], shown_pictures[k].data(), 320, 200, "gif-image-" + std::to_string(k)));
 
         EXPECT_TRUE(image.delay == 2 || image.delay == 3) << "image " << k << ": delay " << image.delay;
         shown += image.delay;
@@ -586,8 +595,8 @@ TEST(CapturePng, WritesOneIndexedPngPerFrameWithThePaletteAndTheFiveToSixAspect)
         EXPECT_EQ(png.phys_x, 6u);
         EXPECT_EQ(png.phys_y, 5u);
         EXPECT_EQ(png.phys_unit, 0) << "no unit: an aspect only";
-        ASSERT_TRUE(
-            scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, 1, 1, "png-" + std::to_string(n)));
+        ASSERT_TRUE(scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, 320, 200,
+                                          "png-" + std::to_string(n)));
     }
 }
 
@@ -603,9 +612,13 @@ TEST(CapturePng, FramesAreNamedAfterThePrefixOrFrameInAFolderThatEndsIt)
         {"./", {"frame-00000.png", "frame-00001.png", "shot", "shots"}, {}},
         {"shots/take", {"shot", "shots"}, {"take-00000.png", "take-00001.png"}},
         {"shot", {"shot", "shot-00000.png", "shot-00001.png", "shots"}, {}}, // a regular file beside them
-        // A folder that is not there yet is made, one level deep.
+        // A folder that is not there yet is made, and the folders above it, as
+        // mkdir -p makes them.
         {"new/", {"new", "shot", "shots"}, {}},
         {"new//", {"new", "shot", "shots"}, {}},
+        {"new/deeper/", {"new", "shot", "shots"}, {}},
+        {"new//deeper//", {"new", "shot", "shots"}, {}},
+        {"shots/new/", {"shot", "shots"}, {"new"}},
     };
     for (const auto& row : table) {
         scratch_directory directory;
@@ -617,10 +630,63 @@ TEST(CapturePng, FramesAreNamedAfterThePrefixOrFrameInAFolderThatEndsIt)
         EXPECT_EQ(names_in(directory.path), row.names) << row.path;
         EXPECT_EQ(names_in(directory.path / "shots"), row.in_shots) << row.path;
         EXPECT_EQ(file_contents(directory.path / "shot"), "an earlier file\n") << row.path;
-        if (std::string_view(row.path).starts_with("new")) {
-            EXPECT_EQ(names_in(directory.path / "new"),
-                      (std::vector<std::string>{"frame-00000.png", "frame-00001.png"}))
-                << row.path;
+        const std::vector<std::string> frames = {"frame-00000.png", "frame-00001.png"};
+        if (std::string_view(row.path).starts_with("new/deeper") || std::string_view(row.path).starts_with("new//d")) {
+            EXPECT_EQ(names_in(directory.path / "new"), std::vector<std::string>{"deeper"}) << row.path;
+            EXPECT_EQ(names_in(directory.path / "new" / "deeper"), frames) << row.path;
+        } else if (std::string_view(row.path).starts_with("new")) {
+            EXPECT_EQ(names_in(directory.path / "new"), frames) << row.path;
+        } else if (std::string_view(row.path) == "shots/new/") {
+            EXPECT_EQ(names_in(directory.path / "shots" / "new"), frames) << row.path;
+        }
+    }
+}
+
+// -o NAME.png chooses PNG; one frame is written to that very name, and more
+// are numbered in place of the extension.
+TEST(CapturePng, ANameEndingInPngTakesOneFrameAsItIsAndMoreNumbered)
+{
+    const int skip = 12;
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> names; // with "shots", a folder there before
+    } table[] = {
+        {{"--frames", "1", "-o", "one.png"}, {"one.png", "shots"}},
+        {{"--format", "png", "--frames", "1", "-o", "shot.png"}, {"shot.png", "shots"}},
+        {{"--frames", "1", "-o", "Shot.PNG"}, {"Shot.PNG", "shots"}},
+        {{"--frames", "1", "-o", "shots/one.png"}, {"shots"}},
+        {{"--frames", "3", "-o", "shot.png"}, {"shot-00000.png", "shot-00001.png", "shot-00002.png", "shots"}},
+        {{"--frames", "2", "-o", "shots.png"}, {"shots", "shots-00000.png", "shots-00001.png"}},
+        // Other names, and a folder, are numbered however many frames there are.
+        {{"--format", "png", "--frames", "1", "-o", "shot"}, {"shot-00000.png", "shots"}},
+        {{"--format", "png", "--frames", "1", "-o", "shot.png.d"}, {"shot.png.d-00000.png", "shots"}},
+        {{"--format", "png", "--frames", "1", "-o", ".png"}, {".png-00000.png", "shots"}},
+        {{"--format", "png", "--frames", "1", "-o", "./"}, {"frame-00000.png", "shots"}},
+    };
+    const std::vector<frame> expected = reference_frames(skip, 3);
+    for (const auto& row : table) {
+        const std::string label = ::testing::PrintToString(row.arguments);
+        scratch_directory directory;
+        fs::create_directory(directory.path / "shots");
+        std::vector<std::string> arguments = {"--skip", std::to_string(skip)};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const child_result result = capture(arguments, directory.path);
+        ASSERT_EQ(result.status, 0) << label << ": " << result.err;
+        EXPECT_EQ(result.err, "") << label;
+        EXPECT_EQ(names_in(directory.path), row.names) << label;
+        std::vector<fs::path> written;
+        for (const std::string& name : row.names)
+            if (name != "shots")
+                written.push_back(directory.path / name);
+        if (written.empty()) {
+            EXPECT_EQ(names_in(directory.path / "shots"), std::vector<std::string>{"one.png"}) << label;
+            written.push_back(directory.path / "shots" / "one.png");
+        }
+        for (std::size_t n = 0; n < written.size(); ++n) {
+            const png_contents png = read_png(written[n]);
+            ASSERT_TRUE(png.ok) << label << ": " << written[n];
+            EXPECT_TRUE(scaled_picture_equals(expected[n], png.pixels, 320, 200, written[n].filename().string()))
+                << label;
         }
     }
 }
@@ -653,7 +719,7 @@ TEST(CaptureRaw, WritesPackedRgbFramesToStandardOutputOrAFile)
     const std::vector<frame> expected = reference_frames(skip, frames);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(to_stdout.out.data());
     for (int n = 0; n < frames; ++n)
-        ASSERT_TRUE(scaled_rgb_equals(expected[static_cast<std::size_t>(n)], bytes + n * 192000, 1, 1,
+        ASSERT_TRUE(scaled_rgb_equals(expected[static_cast<std::size_t>(n)], bytes + n * 192000, 320, 200,
                                       "raw-" + std::to_string(n)));
 
     std::vector<std::string> to_file_arguments = arguments;
@@ -746,12 +812,13 @@ TEST(CaptureY4m, WritesTheExactRateAndFramesThatConvertBackToTheRampColours)
     const std::vector<std::uint8_t> ramp = ramp_rgb();
     const struct {
         std::vector<std::string> scale;
-        int across, down;
+        int width, height;
         const char* header;
     } table[] = {
-        {{}, 1, 1, "YUV4MPEG2 W320 H200 F125875:1796 Ip A5:6 C444 XCOLORRANGE=LIMITED\n"},
-        {{"--scale", "2"}, 2, 2, "YUV4MPEG2 W640 H400 F125875:1796 Ip A5:6 C444 XCOLORRANGE=LIMITED\n"},
-        {{"--scale", "aspect"}, 5, 6, "YUV4MPEG2 W1600 H1200 F125875:1796 Ip A1:1 C444 XCOLORRANGE=LIMITED\n"},
+        {{}, 320, 200, "YUV4MPEG2 W320 H200 F125875:1796 Ip A5:6 C444 XCOLORRANGE=LIMITED\n"},
+        {{"--scale", "2"}, 640, 400, "YUV4MPEG2 W640 H400 F125875:1796 Ip A5:6 C444 XCOLORRANGE=LIMITED\n"},
+        {{"--scale", "aspect"}, 1600, 1200, "YUV4MPEG2 W1600 H1200 F125875:1796 Ip A1:1 C444 XCOLORRANGE=LIMITED\n"},
+        {{"--scale", "640x480"}, 640, 480, "YUV4MPEG2 W640 H480 F125875:1796 Ip A1:1 C444 XCOLORRANGE=LIMITED\n"},
     };
     for (const auto& row : table) {
         const std::string label = ::testing::PrintToString(row.scale);
@@ -763,7 +830,7 @@ TEST(CaptureY4m, WritesTheExactRateAndFramesThatConvertBackToTheRampColours)
         ASSERT_EQ(result.status, 0) << label << ": " << result.err;
         const std::string header = row.header;
         ASSERT_EQ(result.out.substr(0, header.size()), header) << label;
-        const int width = 320 * row.across, height = 200 * row.down;
+        const int width = row.width, height = row.height;
         const std::size_t plane = static_cast<std::size_t>(width * height);
         ASSERT_EQ(result.out.size(), header.size() + frames * (6 + 3 * plane)) << label;
         for (int n = 0; n < frames; ++n) {
@@ -776,8 +843,7 @@ TEST(CaptureY4m, WritesTheExactRateAndFramesThatConvertBackToTheRampColours)
                     const std::size_t at = static_cast<std::size_t>(py * width + px);
                     const std::array<int, 3> rgb = bt709_to_rgb(y[at], y[plane + at], y[2 * plane + at]);
                     const std::uint8_t index =
-                        expected[static_cast<std::size_t>(n)]
-                                [static_cast<std::size_t>(py / row.down * 320 + px / row.across)];
+                        expected[static_cast<std::size_t>(n)][shown_pixel(px, py, width, height)];
                     for (int c = 0; c < 3; ++c) {
                         const int off =
                             std::abs(rgb[static_cast<std::size_t>(c)] - ramp[3u * index + static_cast<unsigned>(c)]);
@@ -865,6 +931,7 @@ TEST(CaptureVideo, TheLosslessVideoDecodesToTheRawFramesByteForByte)
     } table[] = {
         {{"--scale", "aspect"}, {}}, // the video's default
         {{"--scale", "2"}, {"--scale", "2"}},
+        {{"--scale", "640x480"}, {"--scale", "640x480"}},
     };
     for (const auto& row : table) {
         const std::string label = ::testing::PrintToString(row.raw_scale);
@@ -882,6 +949,7 @@ TEST(CaptureVideo, TheLosslessVideoDecodesToTheRawFramesByteForByte)
         const child_result video = capture(arguments, directory.path);
         ASSERT_EQ(video.status, 0) << label << ": " << video.err;
         const std::string decoded = decode_rgb(directory.path / "clip.mkv", {});
+        EXPECT_EQ(probe(directory.path / "clip.mkv")["nb_read_frames"], "5") << label << ": frames of the right size";
         EXPECT_EQ(decoded.size(), raw.out.size()) << label;
         EXPECT_TRUE(decoded == raw.out) << label << ": the decoded frames differ from the raw ones";
     }
@@ -927,6 +995,36 @@ TEST(CaptureVideo, TheBrowsersFormatsComeBackCloseToTheFramesInTheRightColours)
     }
 }
 
+// The pipe that --help shows, run as it reads, makes an MP4 that browsers
+// play, as --format mp4 does.
+TEST(CaptureVideo, TheHelpsY4mPipeIntoFfmpegMakesVideoThatBrowsersPlay)
+{
+    scratch_directory directory;
+    const std::string help = capture({"--help"}, directory.path).out;
+    const std::string name = "intro-capture ";
+    const std::size_t start = help.find(name + "--format y4m");
+    ASSERT_NE(start, std::string::npos) << help;
+    const std::size_t bar = help.find(" |\n", start);
+    ASSERT_NE(bar, std::string::npos) << help;
+    const std::size_t encoder = help.find_first_not_of(' ', bar + 3);
+    const std::string writes = help.substr(start + name.size(), bar - start - name.size());
+    const std::string encodes = help.substr(encoder, help.find('\n', encoder) - encoder);
+    ASSERT_TRUE(encodes.starts_with("ffmpeg ")) << encodes;
+    ASSERT_TRUE(encodes.ends_with(" out.mp4")) << encodes;
+
+    const child_result result =
+        run_child("sh", {"-c", "'" + program + "' " + writes + " --frames 6 | ffmpeg -v error" + encodes.substr(6)},
+                  directory.path);
+    ASSERT_EQ(result.status, 0) << writes << " | " << encodes << ": " << result.err;
+    std::map<std::string, std::string> probed = probe(directory.path / "out.mp4");
+    EXPECT_EQ(probed["codec_name"], "h264");
+    EXPECT_EQ(probed["pix_fmt"], "yuv420p") << "browsers play 4:2:0 only";
+    EXPECT_EQ(probed["width"], "1600");
+    EXPECT_EQ(probed["height"], "1200");
+    EXPECT_EQ(probed["r_frame_rate"], "125875/1796");
+    EXPECT_EQ(probed["nb_read_frames"], "6");
+}
+
 TEST(CaptureVideo, GoesToStandardOutputAndPipesAsAStream)
 {
     for (const char* format : {"mp4", "mkv"}) {
@@ -946,31 +1044,39 @@ TEST(CaptureVideo, GoesToStandardOutputAndPipesAsAStream)
 TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
 {
     const int skip = 40;
-    const std::vector<frame> expected = reference_frames(skip, 2);
+    const std::vector<frame> expected = reference_frames(skip, 4);
     const struct {
         const char* scale;
-        int across, down;
-    } scales[] = {{"1", 1, 1}, {"2", 2, 2}, {"3", 3, 3}, {"4", 4, 4}, {"aspect", 5, 6}};
+        int width, height;
+        unsigned phys_x, phys_y; // pixels per unit: the pixels' shape the other way round
+    } scales[] = {
+        {"1", 320, 200, 6, 5},        {"2", 640, 400, 6, 5},       {"3", 960, 600, 6, 5}, {"4", 1280, 800, 6, 5},
+        {"aspect", 1600, 1200, 1, 1}, {"640x480", 640, 480, 1, 1}, // rows 2 or 3 times, 12 for every 5
+    };
     for (const auto& s : scales) {
         const std::string label = std::string("--scale ") + s.scale;
         const std::vector<std::string> common = {"--frames", "2", "--skip", std::to_string(skip), "--scale", s.scale};
         scratch_directory directory;
 
-        std::vector<std::string> arguments = common;
+        // Four frames: the second image is the part that changed, which must
+        // land on the rows that the first image gave its frame rows.
+        std::vector<std::string> arguments = {"--frames", "4", "--skip", std::to_string(skip), "--scale", s.scale};
         arguments.insert(arguments.end(), {"-o", "clip.gif"});
         child_result result = capture(arguments, directory.path);
         ASSERT_EQ(result.status, 0) << label << ": " << result.err;
         const gif_contents gif = read_gif(directory.path / "clip.gif");
         ASSERT_TRUE(gif.ok) << label << ": " << gif.error;
-        EXPECT_EQ(gif.width, 320 * s.across) << label;
-        EXPECT_EQ(gif.height, 200 * s.down) << label;
-        ASSERT_EQ(gif.images.size(), 1u) << label;
-        EXPECT_EQ(gif.images[0].width, 320 * s.across) << label;
+        EXPECT_EQ(gif.width, s.width) << label;
+        EXPECT_EQ(gif.height, s.height) << label;
+        ASSERT_EQ(gif.images.size(), 2u) << label;
+        EXPECT_EQ(gif.images[0].width, s.width) << label;
+        EXPECT_LT(gif.images[1].height, s.height) << label;
         std::string error;
         const std::vector<std::vector<std::uint8_t>> shown = coalesced_gif(gif, error);
-        ASSERT_EQ(shown.size(), 1u) << label << ": " << error;
-        EXPECT_TRUE(
-            scaled_rgb_equals(expected[0], shown[0].data(), s.across, s.down, "gif-scale-" + std::string(s.scale)));
+        ASSERT_EQ(shown.size(), 2u) << label << ": " << error;
+        for (std::size_t k = 0; k < 2; ++k)
+            EXPECT_TRUE(scaled_rgb_equals(expected[2 * k], shown[k].data(), s.width, s.height,
+                                          "gif-scale-" + std::string(s.scale) + "-" + std::to_string(k)));
 
         arguments = common;
         arguments.insert(arguments.end(), {"--format", "png", "-o", "shot"});
@@ -979,12 +1085,11 @@ TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
         for (int n = 0; n < 2; ++n) {
             const png_contents png = read_png(directory.path / ("shot-0000" + std::to_string(n) + ".png"));
             ASSERT_TRUE(png.ok) << label;
-            EXPECT_EQ(png.width, 320u * static_cast<unsigned>(s.across)) << label;
-            EXPECT_EQ(png.height, 200u * static_cast<unsigned>(s.down)) << label;
-            // Repeated 5 across and 6 down the pixels come out square.
-            EXPECT_EQ(png.phys_x, s.across == s.down ? 6u : 1u) << label;
-            EXPECT_EQ(png.phys_y, s.across == s.down ? 5u : 1u) << label;
-            EXPECT_TRUE(scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, s.across, s.down,
+            EXPECT_EQ(png.width, static_cast<unsigned>(s.width)) << label;
+            EXPECT_EQ(png.height, static_cast<unsigned>(s.height)) << label;
+            EXPECT_EQ(png.phys_x, s.phys_x) << label;
+            EXPECT_EQ(png.phys_y, s.phys_y) << label;
+            EXPECT_TRUE(scaled_picture_equals(expected[static_cast<std::size_t>(n)], png.pixels, s.width, s.height,
                                               "png-scale-" + std::string(s.scale) + "-" + std::to_string(n)));
         }
 
@@ -992,12 +1097,12 @@ TEST(CaptureScale, RepeatsEveryPixelAcrossAndDownInEveryFormat)
         arguments.insert(arguments.end(), {"--format", "raw"});
         result = capture(arguments, directory.path);
         ASSERT_EQ(result.status, 0) << label << ": " << result.err;
-        const std::size_t frame_bytes = static_cast<std::size_t>(192000 * s.across * s.down);
+        const std::size_t frame_bytes = static_cast<std::size_t>(3 * s.width * s.height);
         ASSERT_EQ(result.out.size(), 2 * frame_bytes) << label;
         for (std::size_t n = 0; n < 2; ++n)
             EXPECT_TRUE(scaled_rgb_equals(expected[n],
                                           reinterpret_cast<const std::uint8_t*>(result.out.data()) + n * frame_bytes,
-                                          s.across, s.down, "raw-scale-" + std::string(s.scale)));
+                                          s.width, s.height, "raw-scale-" + std::string(s.scale)));
     }
 }
 
@@ -1012,6 +1117,7 @@ TEST(CaptureOutput, AFileThatIsReplacedKeepsItsPermissionBitsAndANewOneGetsTheUs
         {"gif", "clip.gif", "clip.gif", 0640}, {"gif", "clip.gif", "clip.gif", 0755},
         {"raw", "clip.rgb", "clip.rgb", 0600}, {"png", "shot", "shot-00000.png", 0444},
         {"gif", "clip.gif", "clip.gif", -1},   {"png", "shot", "shot-00000.png", -1},
+        {"png", "one.png", "one.png", 0640},   {"png", "one.png", "one.png", -1},
     };
     for (const auto& row : table) {
         const std::string label = std::string(row.name) + " over mode " + std::to_string(row.mode);
@@ -1042,6 +1148,8 @@ TEST(CaptureFailure, AnOutputThatCannotBeOpenedGetsOneLineWithoutTheUsage)
     const std::string locked = access(locked_path.c_str(), W_OK) == 0 ? "/sys" : "locked";
     write_file(directory.path / "plain", "a regular file\n");
     const std::string device = "it is a device or a pipe, not a regular file";
+    // Root is refused a folder in sysfs, another user one in a folder it may not write.
+    const std::string denied = "Permission denied", not_permitted = "Operation not permitted";
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -1053,8 +1161,10 @@ TEST(CaptureFailure, AnOutputThatCannotBeOpenedGetsOneLineWithoutTheUsage)
         {{"-o", locked + "/clip.gif"}, "cannot write " + locked + "/clip.gif: Permission denied"},
         {{"--format", "png", "-o", locked + "/shot"}, "cannot write " + locked + "/shot-00000.png: Permission denied"},
         {{"--format", "png", "-o", locked + "/"}, "cannot write " + locked + "/frame-00000.png: Permission denied"},
-        {{"--format", "png", "-o", "missing/deeper/"},
-         "cannot write missing/deeper/frame-00000.png: No such file or directory"}, // one level is made, not two
+        {{"--format", "png", "-o", locked + "/new/deeper/"},
+         "cannot write " + locked + "/new/deeper/frame-00000.png: " + (locked == "locked" ? denied : not_permitted)},
+        {{"--format", "png", "-o", "plain/sub/"}, "cannot write plain/sub/frame-00000.png: Not a directory"},
+        {{"--frames", "1", "-o", locked + "/one.png"}, "cannot write " + locked + "/one.png: Permission denied"},
         {{"--format", "png", "-o", "plain/shot"}, "cannot write plain/shot-00000.png: Not a directory"},
         {{"--format", "png", "-o", "plain/"}, "cannot write plain/frame-00000.png: Not a directory"},
         {{"--format", "png", "-o", "/dev/null/shot"}, "cannot write /dev/null/shot-00000.png: Not a directory"},

@@ -6,8 +6,8 @@
 namespace {
 
 constexpr const char* usage_line =
-    "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw|y4m|mp4|webm|mkv] [--scale 1|2|3|4|aspect]\n"
-    "                     [--ffmpeg PATH] [-o PATH]";
+    "usage: intro-capture [--frames N] [--skip N] [--format gif|png|raw|y4m|mp4|webm|mkv]\n"
+    "                     [--scale 1|2|3|4|aspect|640x480] [--ffmpeg PATH] [-o PATH]";
 
 // What --help prints after the usage line.
 constexpr const char* help_body =
@@ -17,21 +17,31 @@ constexpr const char* help_body =
     "  --frames N     frames to write, 1 to 10000000 (default 700, ten seconds)\n"
     "  --skip N       frames to run, but not write, first, 0 to 10000000 (default 0)\n"
     "  --format gif   one looping animated GIF of every second frame, timed to play at\n"
-    "                 the original 70.086 frames per second (default)\n"
+    "                 the original 70.086 frames per second (default); 4:3 and of\n"
+    "                 moderate size with --scale 640x480\n"
     "  --format png   one 8-bit indexed PNG per frame, PATH-00000.png and on;\n"
-    "                 PATH/frame-00000.png and on where PATH ends in /\n"
+    "                 PATH/frame-00000.png and on where PATH ends in /, the\n"
+    "                 folders made as mkdir -p makes them; for NAME.png, one\n"
+    "                 frame is NAME.png itself and more are NAME-00000.png and on\n"
     "  --format raw   packed 24-bit RGB frames, one after another, for a video encoder\n"
     "  --format y4m   a YUV4MPEG2 stream at the exact 125875/1796 frames per second:\n"
-    "                 4:4:4 BT.709 limited range, for video encoders\n"
+    "                 4:4:4 BT.709 limited range, for video encoders. Browsers play\n"
+    "                 4:2:0 only (as --format mp4 makes it), so for an MP4:\n"
+    "                   intro-capture --format y4m --scale aspect -o - |\n"
+    "                   ffmpeg -i - -pix_fmt yuv420p out.mp4\n"
     "  --format mp4   H.264 video that browsers play, through the ffmpeg program\n"
     "  --format webm  VP9 video that browsers play, through ffmpeg\n"
     "  --format mkv   lossless FFV1 video in Matroska, through ffmpeg: every pixel\n"
     "                 comes back as written, for editing and archiving\n"
-    "                 Without --format, -o NAME.gif, .y4m, .mp4, .webm or .mkv\n"
-    "                 chooses the format\n"
+    "                 Without --format, -o NAME.gif, .png, .y4m, .mp4, .webm or\n"
+    "                 .mkv chooses the format\n"
     "  --scale K      repeat every pixel K times across and down, K = 1 to 4\n"
     "                 (default 1; for mp4, webm and mkv, aspect)\n"
     "  --scale aspect repeat every pixel 5 times across and 6 down: 1600x1200, 4:3\n"
+    "                 (a GIF of about 16 MB a second)\n"
+    "  --scale 640x480\n"
+    "                 repeat every pixel 2 times across and each row 2 or 3 times\n"
+    "                 down, 12 rows for every 5: 4:3, a GIF of about 4.7 MB a second\n"
     "  --ffmpeg PATH  the ffmpeg program for video (default: ffmpeg in PATH)\n"
     "  -o PATH        where to write; '-' is standard output (all but png).\n"
     "                 Default: intro.gif, intro-00000.png and on, intro.mp4,\n"
@@ -71,12 +81,12 @@ struct format_name {
     capture_format format;
     const char* default_path;
     const char* noun;
-    bool by_extension; // -o NAME.name chooses it; PNG names are prefixes, raw has no one extension
+    bool by_extension; // -o NAME.name chooses it; raw has no one extension
 };
 
 constexpr format_name formats[] = {
     {"gif", capture_format::gif, "intro.gif", "a GIF", true},
-    {"png", capture_format::png, "intro", "PNG frames", false},
+    {"png", capture_format::png, "intro", "PNG frames", true},
     {"raw", capture_format::raw, "-", "raw video", false},
     {"y4m", capture_format::y4m, "-", "a y4m stream", true},
     {"mp4", capture_format::mp4, "intro.mp4", "MP4 video", true},
@@ -123,13 +133,14 @@ struct scale_name {
     capture_scale scale;
 };
 
-constexpr scale_name scales[] = {{"1", {1, 1}}, {"2", {2, 2}}, {"3", {3, 3}}, {"4", {4, 4}}, {"aspect", {5, 6}}};
+constexpr scale_name scales[] = {{"1", {1, 1}}, {"2", {2, 2}},      {"3", {3, 3}},
+                                 {"4", {4, 4}}, {"aspect", {5, 6}}, {"640x480", {2, 12, 5}}};
 
 std::string read_scale(reading& options, std::string_view, std::string_view value)
 {
     const scale_name* scale = find_named(scales, value);
     if (scale == nullptr)
-        return "unknown scale " + quoted(value) + ": 1, 2, 3, 4 or aspect";
+        return "unknown scale " + quoted(value) + ": 1, 2, 3, 4, aspect or 640x480";
     options.scale = scale->scale;
     options.scale_given = true;
     return {};
@@ -188,7 +199,7 @@ capture_parse_result parse_capture_options(int argc, const char* const* argv)
             const format_name* format = find_named(formats, extension);
             if (format == nullptr || !format->by_extension)
                 return failure("cannot tell the format from the name " + quoted(options.path) +
-                               ": give --format, or a name ending in .gif, .y4m, .mp4, .webm or .mkv");
+                               ": give --format, or a name ending in .gif, .png, .y4m, .mp4, .webm or .mkv");
             options.format = format->format;
         }
     }

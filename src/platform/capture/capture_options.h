@@ -15,10 +15,13 @@ constexpr bool is_video(capture_format format)
     return format == capture_format::mp4 || format == capture_format::webm || format == capture_format::mkv;
 }
 
-// How often every pixel is repeated across and down.
+// How often every pixel is repeated across and down: down rows of the
+// output for every per_rows rows of the frame, each row repeated whole, as
+// evenly as that allows (640x480 makes every 5 rows 12, each 2 or 3 times).
 struct capture_scale {
     int across;
     int down;
+    int per_rows = 1;
 };
 
 inline constexpr std::int64_t capture_max_frames = 10'000'000;

@@ -1,5 +1,5 @@
 // The platform of intro-capture (capture_platform.h): the presented frames
-// go to a writer (capture_writers.h) instead of a screen.
+// go to a writer (writers/capture_writers.h) instead of a screen.
 //   set_display_mode  0x13 opens the output; 0x03 finishes it, or removes it
 //                     after a failure
 //   load_palette      the levels become RGB bytes for the writers
@@ -11,10 +11,10 @@
 
 #include <cstring>
 
-#include "capture_writers.h"
 #include "core/platform.h"
 #include "host/palette.h"
 #include "progress.h"
+#include "writers/capture_writers.h"
 
 namespace {
 

@@ -1,17 +1,15 @@
 // intro-capture: the intro rendered off-screen, frame for frame, to an
 // animated GIF, a PNG per frame, raw RGB, a y4m stream or video.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <unistd.h>
 
 #include "capture_options.h"
 #include "capture_platform.h"
-#include "capture_writers.h"
 #include "core/scene/intro.h"
-#include "output_file.h"
 #include "terminal.h"
+#include "writers/interrupt.h"
+#include "writers/size_estimate.h"
 
 int main(int argc, char** argv)
 {
@@ -32,32 +30,13 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    capture_options settings = options;
-    if (settings.format == capture_format::png) {
-        settings.path = png_prefix(options.path);
-        if (const std::string refusal = png_prefix_refusal(settings.path); !refusal.empty()) {
-            std::fprintf(stderr, "intro-capture: %s\n", refusal.c_str());
-            return 1;
-        }
-        // A folder named for the frames is made if need be, one level; what
-        // else stands in the way is for the first frame's file to report.
-        if (const std::string folder = png_folder(options.path); !folder.empty()) {
-            const int error = make_folder(folder);
-            if (error != 0 && error != EEXIST) {
-                std::fprintf(stderr, "intro-capture: cannot write %s: %s\n",
-                             png_frame_name(settings.path, 0, settings.frames).c_str(), std::strerror(error));
-                return 1;
-            }
-        }
-    }
-
-    if (const std::int64_t size = capture_size_estimate(settings); size > capture_size_to_mention)
+    if (const std::int64_t size = capture_size_estimate(options); size > capture_size_to_mention)
         std::fprintf(stderr, "intro-capture: %lld frames make about %lld GB; Ctrl-C stops it\n",
-                     static_cast<long long>(settings.frames),
+                     static_cast<long long>(options.frames),
                      static_cast<long long>((size + 500'000'000) / 1'000'000'000));
 
     remove_temporary_file_on_signal();
-    capture_configure(settings, is_terminal(STDERR_FILENO));
+    capture_configure(options, is_terminal(STDERR_FILENO));
     run_intro();
 
     const capture_outcome outcome = capture_result();

@@ -36,11 +36,3 @@ void close_and_remove(int fd, const std::string& temp_path);
 
 // Writes up to size bytes: how many, or -1 with errno set.
 long long write_some(int fd, const void* data, std::size_t size);
-
-// Columns of the terminal at fd, or 0 where it does not tell.
-int terminal_columns(int fd);
-
-// POSIX only (encoder_process_posix.cpp): the child process that an
-// interrupting signal kills, and waits for, before it removes the temporary
-// file, which that process writes; -1 for none.
-void end_process_on_signal(long long id);

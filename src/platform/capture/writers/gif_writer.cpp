@@ -7,7 +7,9 @@
 
 #include "capture_writers.h"
 #include "core/platform.h"
+#include "gif_delay.h"
 #include "output_file.h"
+#include "repeat_pixels.h"
 
 namespace {
 
@@ -24,10 +26,6 @@ struct gif_capture {
 };
 
 gif_capture capture;
-
-// The time written frame n appears, in hundredths of a second from the first,
-// rounded to the nearest: n * 100 / 70.086.
-std::int64_t appears_at(std::int64_t n) { return (n * 200'000 + 70'086) / 140'172; }
 
 int write_to_file(GifFileType* gif, const GifByteType* bytes, int size)
 {
@@ -70,8 +68,7 @@ int write_header(const std::uint8_t* table)
         return ENOMEM;
     GifFileType* gif = capture.gif;
     EGifSetGifVersion(gif, true);
-    const int put =
-        EGifPutScreenDesc(gif, frame_width * capture.scale.across, frame_height * capture.scale.down, bits, 0, map);
+    const int put = EGifPutScreenDesc(gif, output_width(capture.scale), output_height(capture.scale), bits, 0, map);
     GifFreeMapObject(map);
     if (put != GIF_OK)
         return failure(gif->Error);
@@ -125,24 +122,6 @@ gif_rectangle changed_part(const std::uint8_t* shown, const std::uint8_t* frame,
     return r;
 }
 
-} // namespace
-
-// Browsers and common viewers show a delay under 2 hundredths as 10, so
-// 70.086 frames a second cannot be shown one for one; every second frame is
-// kept instead, 2.854 hundredths apart. Each kept frame lasts from the
-// hundredth nearest the moment its first frame appears to the hundredth
-// nearest the moment the next kept frame's does: delays of 3 with a 2 about
-// every seventh frame, never more than half a hundredth from the original's
-// clock however long the capture.
-int gif_delay(std::int64_t kept, std::int64_t frames_total)
-{
-    const std::int64_t first = 2 * kept;
-    const std::int64_t next = std::min(first + 2, frames_total);
-    return static_cast<int>(std::max<std::int64_t>(2, appears_at(next) - appears_at(first)));
-}
-
-namespace {
-
 int gif_open(const capture_options& options)
 {
     capture.frames_total = options.frames;
@@ -186,12 +165,13 @@ int gif_frame(const std::uint8_t* frame, std::int64_t written, const std::uint8_
 
     const capture_scale scale = capture.scale;
     const int out_width = part.width * scale.across;
-    if (EGifPutImageDesc(gif, part.left * scale.across, part.top * scale.down, out_width, part.height * scale.down,
+    const int top = output_row(scale, part.top);
+    if (EGifPutImageDesc(gif, part.left * scale.across, top, out_width, output_row(scale, part.top + part.height) - top,
                          false, nullptr) != GIF_OK)
         return failure(gif->Error);
     for (int y = 0; y < part.height; ++y) {
         repeat_pixels(capture.part + y * part.width, part.width, 1, scale.across, capture.row.data());
-        for (int r = 0; r < scale.down; ++r)
+        for (int r = output_row(scale, part.top + y); r < output_row(scale, part.top + y + 1); ++r)
             if (EGifPutLine(gif, capture.row.data(), out_width) != GIF_OK)
                 return failure(gif->Error);
     }

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "encoder_process.h"
-#include "output_file_system.h"
+#include "interrupt.h"
 
 extern char** environ;
 

@@ -1,8 +1,7 @@
 #include "output_file.h"
-#include "terminal.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include <unistd.h>
@@ -111,11 +110,19 @@ void output_abandon(output_file& file)
     }
 }
 
-int terminal_width(int fd)
+int make_folders(const std::string& path)
 {
-    if (const int columns = terminal_columns(fd); columns > 0)
-        return columns;
-    const char* variable = std::getenv("COLUMNS");
-    const int columns = variable == nullptr ? 0 : std::atoi(variable);
-    return columns > 0 ? columns : 80;
+    // Each folder above it, once, and never a drive ("C:", where ':' is a
+    // separator). A folder that is there may still refuse to be made again
+    // with another error than EEXIST.
+    for (std::size_t end = 1; end < path.size(); ++end)
+        if (path[end] != ':' && std::strchr(path_separators, path[end]) != nullptr &&
+            std::strchr(path_separators, path[end - 1]) == nullptr) {
+            const std::string above = path.substr(0, end);
+            if (const int error = make_folder(above);
+                error != 0 && error != EEXIST && path_kind_of(above) != path_kind::folder)
+                return error;
+        }
+    const int error = make_folder(path);
+    return error == EEXIST ? 0 : error;
 }

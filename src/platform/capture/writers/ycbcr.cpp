@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
-#include <string>
 
-#include "capture_writers.h"
 #include "core/platform.h"
+#include "repeat_pixels.h"
+#include "ycbcr.h"
 
 namespace {
 
@@ -65,23 +64,11 @@ void palette_to_ycbcr709(const std::uint8_t* table, std::uint8_t* ycbcr)
 
 void frame_to_ycbcr444(const std::uint8_t* frame, const std::uint8_t* ycbcr, capture_scale scale, std::uint8_t* planes)
 {
-    const auto plane_size = static_cast<std::size_t>(frame_size * scale.across * scale.down);
+    const auto plane_size = static_cast<std::size_t>(output_width(scale) * output_height(scale));
     std::uint8_t plane[frame_size];
     for (int c = 0; c < 3; ++c) {
         for (int i = 0; i < frame_size; ++i)
             plane[i] = ycbcr[3 * frame[i] + c];
         enlarge_picture(plane, frame_width, frame_height, 1, scale, planes + static_cast<std::size_t>(c) * plane_size);
     }
-}
-
-// The pixels' aspect, width to height: 5 to 6 where they are shown at 4:3
-// (320x200 on a 4:3 screen), times how much more they are repeated down than
-// across.
-std::string y4m_header(capture_scale scale)
-{
-    const int wide = 5 * scale.down, tall = 6 * scale.across, common = std::gcd(wide, tall);
-    return "YUV4MPEG2 W" + std::to_string(frame_width * scale.across) + " H" +
-           std::to_string(frame_height * scale.down) + " F" + std::to_string(frame_rate_numerator) + ":" +
-           std::to_string(frame_rate_denominator) + " Ip A" + std::to_string(wide / common) + ":" +
-           std::to_string(tall / common) + " C444 XCOLORRANGE=LIMITED\n";
 }

@@ -4,7 +4,8 @@
 // however the process ends before that (Ctrl-C, the console closed, killed),
 // Windows removes the file as it closes the handle. So Ctrl-C, which Windows
 // handles on another thread while this one may be writing to the file (and an
-// open file cannot be deleted), only has to end the process.
+// open file cannot be deleted), only has to end the process
+// (interrupt_windows.cpp).
 #include <cerrno>
 #include <cstdint>
 
@@ -16,7 +17,6 @@
 
 #include "output_file.h"
 #include "output_file_system.h"
-#include "terminal.h"
 
 namespace {
 
@@ -181,38 +181,8 @@ void close_and_remove(int fd, const std::string& temp_path)
         DeleteFileA(temp_path.c_str());
 }
 
-bool is_terminal(int fd)
-{
-    DWORD mode = 0;
-    return GetConsoleMode(handle_of(fd), &mode) != 0;
-}
-
-int terminal_columns(int fd)
-{
-    CONSOLE_SCREEN_BUFFER_INFO console;
-    if (GetConsoleScreenBufferInfo(handle_of(fd), &console) == 0)
-        return 0;
-    return console.srWindow.Right - console.srWindow.Left + 1;
-}
-
 long long write_some(int fd, const void* data, std::size_t size)
 {
     constexpr std::size_t most = 1u << 30; // _write counts in an int
     return _write(fd, data, static_cast<unsigned>(size < most ? size : most));
 }
-
-namespace {
-
-BOOL WINAPI end_on_interrupt(DWORD event)
-{
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
-        return FALSE; // the console closing, logging off: Windows ends the process
-    // At once and with the status Ctrl-C gives; the temporary file goes with
-    // its handle.
-    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
-    return TRUE;
-}
-
-} // namespace
-
-void remove_temporary_file_on_signal() { SetConsoleCtrlHandler(end_on_interrupt, TRUE); }

@@ -11,7 +11,10 @@
 #include "capture_writers.h"
 #include "core/platform.h"
 #include "encoder_process.h"
+#include "frame_rate.h"
+#include "frame_stream.h"
 #include "output_file.h"
+#include "repeat_pixels.h"
 
 namespace {
 
@@ -20,9 +23,8 @@ struct video_capture {
     output_file file;       // what ffmpeg writes; never written here
     output_file to_encoder; // the pipe to ffmpeg's standard input
     encoder_process encoder;
-    std::vector<std::uint8_t> planes;
-    rgb_buffers rgb;
-    std::string message; // why it failed, when ffmpeg is the reason
+    const frame_stream* stream = nullptr; // y4m, or raw RGB for lossless video
+    std::string message;                  // why it failed, when ffmpeg is the reason
 };
 
 video_capture capture;
@@ -39,7 +41,7 @@ std::string program_name()
 
 std::string picture_size(const capture_options& options)
 {
-    return std::to_string(frame_width * options.scale.across) + "x" + std::to_string(frame_height * options.scale.down);
+    return std::to_string(output_width(options.scale)) + "x" + std::to_string(output_height(options.scale));
 }
 
 // seekable: ffmpeg writes a file by its name, and may go back in it.
@@ -128,8 +130,8 @@ int video_open(const capture_options& options)
     capture.to_encoder.fd = capture.encoder.input;
     capture.to_encoder.path = options.ffmpeg;
     capture.encoder.input = -1;
-    if (options.format != capture_format::mkv)
-        write_y4m_header(capture.to_encoder, options.scale, capture.planes);
+    capture.stream = options.format == capture_format::mkv ? &rgb_stream : &y4m_stream;
+    capture.stream->start(capture.to_encoder, options.scale);
     return 0;
 }
 
@@ -146,10 +148,7 @@ int encoder_gone(int error)
 
 int video_frame(const std::uint8_t* frame, std::int64_t, const std::uint8_t* table)
 {
-    if (capture.options.format == capture_format::mkv)
-        write_rgb_frame(capture.to_encoder, frame, table, capture.options.scale, capture.rgb);
-    else
-        write_y4m_frame(capture.to_encoder, frame, table, capture.options.scale, capture.planes);
+    capture.stream->write_frame(capture.to_encoder, frame, table);
     return encoder_gone(capture.to_encoder.error);
 }
 

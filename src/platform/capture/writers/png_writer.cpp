@@ -11,16 +11,18 @@
 #include "capture_writers.h"
 #include "core/platform.h"
 #include "output_file.h"
-#include "output_file_system.h"
+#include "png_names.h"
+#include "repeat_pixels.h"
 
 namespace {
 
 struct png_capture {
     output_file file; // the frame being written, or the last one
-    std::string prefix;
+    std::string path; // as -o gives it (png_names.h)
     std::int64_t frames_total = 0;
     capture_scale scale = {1, 1};
     std::vector<std::uint8_t> row; // one row of the output
+    std::string refusal;           // why no frame names can be made from path
 };
 
 png_capture capture;
@@ -38,23 +40,21 @@ bool write_png(png_structp png, png_infop info, const std::uint8_t* frame, const
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    const int out_width = frame_width * capture.scale.across;
+    const capture_scale scale = capture.scale;
     png_set_write_fn(png, &capture.file, write_to_file, flush_nothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(out_width),
-                 static_cast<png_uint_32>(frame_height * capture.scale.down), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(output_width(scale)),
+                 static_cast<png_uint_32>(output_height(scale)), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, 256);
-    // Pixels per unit across and down: the intro's pixels are 5 wide to 6
-    // tall (320x200 shown at 4:3); repeated 5 across and 6 down they are square.
-    if (capture.scale.across == capture.scale.down)
-        png_set_pHYs(png, info, 6, 5, PNG_RESOLUTION_UNKNOWN);
-    else
-        png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
+    // Pixels per unit across and down, the other way round from their shape.
+    const pixel_shape shape = output_pixel_shape(scale);
+    png_set_pHYs(png, info, static_cast<png_uint_32>(shape.tall), static_cast<png_uint_32>(shape.wide),
+                 PNG_RESOLUTION_UNKNOWN);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     for (int y = 0; y < frame_height; ++y) {
-        repeat_pixels(frame + y * frame_width, frame_width, 1, capture.scale.across, capture.row.data());
-        for (int r = 0; r < capture.scale.down; ++r)
+        repeat_pixels(frame + y * frame_width, frame_width, 1, scale.across, capture.row.data());
+        for (int r = output_row(scale, y); r < output_row(scale, y + 1); ++r)
             png_write_row(png, capture.row.data());
     }
     png_write_end(png, info);
@@ -67,57 +67,25 @@ void ignore_warning(png_structp, png_const_charp) {}
 
 int open_frame_file(std::int64_t written)
 {
-    return output_open(capture.file, png_frame_name(capture.prefix, written, capture.frames_total));
+    return output_open(capture.file, png_file_name(capture.path, written, capture.frames_total));
 }
-
-} // namespace
-
-std::string png_frame_name(const std::string& prefix, std::int64_t written, std::int64_t frames_total)
-{
-    int digits = 5;
-    for (std::int64_t limit = 100'000; frames_total > limit; limit *= 10)
-        ++digits;
-    char number[32];
-    std::snprintf(number, sizeof number, "-%0*lld.png", digits, static_cast<long long>(written));
-    return prefix + number;
-}
-
-std::string png_prefix(const std::string& path)
-{
-    const bool folder = std::strchr(path_separators, path.back()) != nullptr;
-    return folder ? path + png_default_name : path;
-}
-
-std::string png_folder(const std::string& path)
-{
-    std::size_t end = path.size();
-    // A drive ("C:") is no folder to make.
-    while (end > 1 && path[end - 1] != ':' && std::strchr(path_separators, path[end - 1]) != nullptr)
-        --end;
-    return end < path.size() && path[end - 1] != ':' ? path.substr(0, end) : std::string();
-}
-
-std::string png_prefix_refusal(const std::string& prefix)
-{
-    switch (path_kind_of(prefix)) {
-    case path_kind::absent:
-    case path_kind::regular_file: return {};
-    case path_kind::folder:
-        return "cannot name PNG frames after " + prefix + ": it is a folder (" + prefix + "/ writes " + prefix + "/" +
-               png_default_name + "-00000.png and on)";
-    case path_kind::other: break;
-    }
-    return "cannot name PNG frames after " + prefix + ": it is a device or a pipe, not a regular file";
-}
-
-namespace {
 
 int png_open(const capture_options& options)
 {
-    capture.prefix = options.path;
+    capture.path = options.path;
     capture.frames_total = options.frames;
     capture.scale = options.scale;
     capture.row.resize(static_cast<std::size_t>(frame_width * options.scale.across));
+    capture.refusal = png_name_refusal(options.path);
+    if (!capture.refusal.empty())
+        return EINVAL;
+    // What else stands in the way of the folder is for the first frame's
+    // file to report.
+    if (const std::string folder = png_folder(options.path); !folder.empty())
+        if (const int error = make_folders(folder)) {
+            capture.file.path = png_file_name(capture.path, 0, capture.frames_total);
+            return error;
+        }
     return open_frame_file(0);
 }
 
@@ -154,6 +122,8 @@ void png_abandon() { output_abandon(capture.file); }
 
 const std::string& png_file_path() { return capture.file.path; }
 
+std::string png_failure_message() { return capture.refusal; }
+
 } // namespace
 
-const capture_writer png_writer = {png_open, png_frame, png_finish, png_abandon, png_file_path, no_failure_message};
+const capture_writer png_writer = {png_open, png_frame, png_finish, png_abandon, png_file_path, png_failure_message};

@@ -30,14 +30,14 @@ int output_commit(output_file& file);
 // Closes the file and removes what was written under a temporary name.
 void output_abandon(output_file& file);
 
-// From now on SIGINT, SIGTERM and SIGHUP remove the temporary file being
-// written, if any, and then end the process as the signal would have. On
-// Windows, Ctrl-C and Ctrl-Break end it with the status they give.
-void remove_temporary_file_on_signal();
-
 // Makes the folder path, one level, as mkdir does: 0, or the errno value
 // (EEXIST where something of that name is there already).
 int make_folder(const std::string& path);
+
+// Makes the folder path and every missing folder above it, as mkdir -p does:
+// 0 where it is there at the end (or something else of its name is, for the
+// files in it to report), or the errno value of the first that cannot be made.
+int make_folders(const std::string& path);
 
 // What a path names, for names that are made from it.
 enum class path_kind { absent, regular_file, folder, other };

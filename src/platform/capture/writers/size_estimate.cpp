@@ -5,18 +5,21 @@
 // the pixels: a GIF frame 43 and 290 KB (every second frame kept), a PNG
 // frame 58 and 93 KB; MP4 24 and 185 KB, WebM 31 and 210 KB, Matroska 93 and
 // 190 KB.
+#include "size_estimate.h"
+
 #include <cmath>
 
-#include "capture_writers.h"
 #include "core/platform.h"
+#include "repeat_pixels.h"
 
 std::int64_t capture_size_estimate(const capture_options& options)
 {
     const double frames = static_cast<double>(options.frames);
-    const double pixels = options.scale.across * options.scale.down;
+    const std::int64_t frame_pixels = output_width(options.scale) * output_height(options.scale);
+    const double pixels = static_cast<double>(frame_pixels) / frame_size; // to a frame's own
     switch (options.format) {
-    case capture_format::raw: return options.frames * frame_size * 3 * options.scale.across * options.scale.down;
-    case capture_format::y4m: return options.frames * (6 + frame_size * 3 * options.scale.across * options.scale.down);
+    case capture_format::raw: return options.frames * frame_pixels * 3;
+    case capture_format::y4m: return options.frames * (6 + frame_pixels * 3);
     case capture_format::png: return static_cast<std::int64_t>(frames * 58'000 * std::pow(pixels, 0.17));
     case capture_format::mp4: return static_cast<std::int64_t>(frames * 24'000 * std::pow(pixels, 0.6));
     case capture_format::webm: return static_cast<std::int64_t>(frames * 31'000 * std::pow(pixels, 0.56));
