@@ -7,6 +7,11 @@
 #include "enlarge_forms.h"
 #include "host/letterbox.h"
 
+#if defined(ENLARGE_HAS_NEON) && !defined(__aarch64__)
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
+#endif
+
 namespace {
 
 // Output pixel i of size pixels, read from a nearest-neighbour enlargement by
@@ -50,7 +55,20 @@ void plan_runs(enlargement& plan)
     }
 }
 
+#if defined(ENLARGE_HAS_CHUNKS)
+// True where the processor runs the form that takes the chunks. Every
+// aarch64 processor has NEON; on 32-bit ARM the kernel says.
+bool chunks_run_here()
+{
 #if defined(ENLARGE_HAS_AVX2)
+    return __builtin_cpu_supports("avx2");
+#elif defined(__aarch64__)
+    return true;
+#else
+    return (getauxval(AT_HWCAP) & HWCAP_NEON) != 0;
+#endif
+}
+
 // Chunks of eight output columns, each from entries within reach of its first
 // (8 or 16) in rows of span entries: true where every chunk fits.
 bool plan_chunks_within(enlargement& plan, const std::vector<int>& entries, int span, int reach)
@@ -76,18 +94,19 @@ bool plan_chunks_within(enlargement& plan, const std::vector<int>& entries, int 
 }
 #endif
 
-// Chunks where the processor has AVX2, from the source pixels where no
-// column blends and from the pairs otherwise; none where the picture is
-// narrowed or the processor lacks AVX2. The last chunk reaches into the
+// Chunks where the processor has AVX2 or NEON, from the source pixels where
+// no column blends and from the pairs otherwise; none where the picture is
+// narrowed or the processor lacks them. The last chunk reaches into the
 // line's padding.
 void plan_chunks(enlargement& plan)
 {
     plan.chunk_first.clear();
     plan.chunk_picks.clear();
+    plan.chunk_bytes.clear();
     plan.pair_weights.clear();
     plan.pairs.clear();
-#if defined(ENLARGE_HAS_AVX2)
-    if (!__builtin_cpu_supports("avx2"))
+#if defined(ENLARGE_HAS_CHUNKS)
+    if (!chunks_run_here())
         return;
     const bool blends = !plan.blended_columns.empty();
     if (blends)
@@ -107,16 +126,32 @@ void plan_chunks(enlargement& plan)
         return;
     if (blends)
         plan.pairs.resize(static_cast<std::size_t>(span));
+#if defined(ENLARGE_HAS_NEON)
+    for (const std::uint32_t pick : plan.chunk_picks)
+        for (std::uint32_t byte = 0; byte < 4; ++byte)
+            plan.chunk_bytes.push_back(static_cast<std::uint8_t>(4 * pick + byte));
+#endif
 #endif
 }
 
-// Each step in the fastest form the processor runs: with AVX2 where the plan
-// has chunks, else SSE2 where the build has it, else plain C++.
+// Each step in the fastest form the processor runs: with AVX2 or NEON where
+// the plan has chunks, else SSE2 where the build has it, else plain C++.
 void enlarge_line(enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out)
 {
 #if defined(ENLARGE_HAS_AVX2)
     if (!plan.chunk_first.empty()) {
         enlarge_chunks_avx2(plan, source_line, out);
+        return;
+    }
+#elif defined(ENLARGE_HAS_NEON)
+    if (!plan.chunk_first.empty()) {
+        const enlarged_chunks chunks = {plan.chunk_first.data(),
+                                        plan.chunk_bytes.data(),
+                                        plan.chunk_first.size(),
+                                        plan.wide_chunks,
+                                        plan.pairs.empty() ? nullptr : plan.pair_weights.data(),
+                                        plan.pairs.empty() ? nullptr : plan.pairs.data()};
+        enlarge_chunks_neon(chunks, source_line, out);
         return;
     }
 #endif
@@ -133,6 +168,11 @@ void blend_rows(const enlargement& plan, const std::uint32_t* line, const std::u
 #if defined(ENLARGE_HAS_AVX2)
     if (!plan.chunk_first.empty()) {
         blend_rows_avx2(line, below, weight, mixed);
+        return;
+    }
+#elif defined(ENLARGE_HAS_NEON)
+    if (!plan.chunk_first.empty()) {
+        blend_rows_neon(line, below, weight, mixed);
         return;
     }
 #endif

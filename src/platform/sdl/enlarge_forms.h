@@ -1,7 +1,7 @@
 // The steps of enlarge() in each instruction set this build has, one file
-// each: enlarge_plain.cpp, which every build has, and enlarge_sse2.cpp and
-// enlarge_avx2.cpp. All of them give the same bytes; enlarge.cpp plans the
-// picture and picks among them.
+// each: enlarge_plain.cpp, which every build has, enlarge_sse2.cpp and
+// enlarge_avx2.cpp on x86-64, enlarge_neon.cpp on ARM. All of them give the
+// same bytes; enlarge.cpp plans the picture and picks among them.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +32,7 @@ std::uint32_t blend_plain(std::uint32_t a, std::uint32_t b, std::uint32_t weight
 void enlarge_line_sse2(const enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out);
 
 // blend_rows_plain() four pixels a step.
-void blend_rows_sse2(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight,
-                     std::uint32_t* mixed);
+void blend_rows_sse2(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight, std::uint32_t* mixed);
 
 // A finished line of bytes to its place past the caches, where it is long
 // enough; sse2_rows_done() once all rows are out.
@@ -52,9 +51,35 @@ void prefetch_pages_sse2(const std::uint8_t* row, std::size_t bytes);
 void enlarge_chunks_avx2(enlargement& plan, const std::uint32_t* source_line, std::uint32_t* out);
 
 // blend_rows_plain() eight pixels a step.
-void blend_rows_avx2(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight,
-                     std::uint32_t* mixed);
+void blend_rows_avx2(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight, std::uint32_t* mixed);
 
 // put_row_sse2() with stores of 32 bytes, for lines of 128 bytes or more.
 void put_row_avx2(std::uint8_t* out, const std::uint32_t* line, std::size_t bytes);
+#endif
+
+#if defined(__aarch64__) || (defined(__arm__) && defined(__linux__))
+#define ENLARGE_HAS_NEON 1
+
+// The plan's chunks as enlarge_neon.cpp takes them. On 32-bit ARM that file
+// alone is built for NEON, and runs only where the processor has it: it is
+// given plain pointers, so that it makes no copy of a template function that
+// the linker could take for the other files' use.
+struct enlarged_chunks {
+    const std::uint16_t* first; // plan.chunk_first
+    const std::uint8_t* bytes;  // plan.chunk_bytes
+    std::size_t count;
+    bool wide;
+    const std::uint16_t* pair_weights; // plan.pair_weights, or null where no column blends
+    std::uint32_t* pairs;              // plan.pairs, or null
+};
+
+// One output line from the chunks of eight columns, by table lookups.
+void enlarge_chunks_neon(const enlarged_chunks& chunks, const std::uint32_t* source_line, std::uint32_t* out);
+
+// blend_rows_plain() four pixels a step.
+void blend_rows_neon(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight, std::uint32_t* mixed);
+#endif
+
+#if defined(ENLARGE_HAS_AVX2) || defined(ENLARGE_HAS_NEON)
+#define ENLARGE_HAS_CHUNKS 1
 #endif

@@ -28,8 +28,7 @@ void enlarge_line_plain(const enlargement& plan, const std::uint32_t* source_lin
     }
 }
 
-void blend_rows_plain(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight,
-                      std::uint32_t* mixed)
+void blend_rows_plain(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight, std::uint32_t* mixed)
 {
     for (int x = 0; x < frame_width; ++x)
         mixed[x] = blend_plain(line[x], below[x], weight);

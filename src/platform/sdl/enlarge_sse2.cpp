@@ -99,7 +99,8 @@ void put_row_sse2(std::uint8_t* out, const std::uint32_t* line, std::size_t byte
     std::memcpy(out, in, head);
     std::size_t done = head;
     for (; done + 16 <= bytes; done += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + done), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + done),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
     std::memcpy(out + done, in + done, bytes - done);
 }
 
