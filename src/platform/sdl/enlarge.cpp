@@ -69,16 +69,16 @@ bool chunks_run_here()
 #endif
 }
 
-// Chunks of eight output columns, each from entries within reach of its first
-// (8 or 16) in rows of span entries: true where every chunk fits.
-bool plan_chunks_within(enlargement& plan, const std::vector<int>& entries, int span, int reach)
+// Chunks of columns output columns, each from entries within reach of its
+// first (8 or 16) in rows of span entries: true where every chunk fits.
+bool plan_chunks_within(enlargement& plan, const std::vector<int>& entries, int span, int reach, int columns)
 {
     plan.chunk_first.clear();
     plan.chunk_picks.clear();
     const int width = static_cast<int>(entries.size());
-    for (int start = 0; start < width; start += 8) {
+    for (int start = 0; start < width; start += columns) {
         const int first = std::min(entries[static_cast<std::size_t>(start)], span - reach);
-        for (int x = start; x < start + 8; ++x) {
+        for (int x = start; x < start + columns; ++x) {
             const int pick = entries[static_cast<std::size_t>(std::min(x, width - 1))] - first;
             if (pick < 0 || pick >= reach) {
                 plan.chunk_first.clear();
@@ -90,6 +90,7 @@ bool plan_chunks_within(enlargement& plan, const std::vector<int>& entries, int 
         plan.chunk_first.push_back(static_cast<std::uint16_t>(first));
     }
     plan.wide_chunks = reach > 8;
+    plan.chunk_columns = columns;
     return true;
 }
 #endif
@@ -122,7 +123,10 @@ void plan_chunks(enlargement& plan)
         entries.push_back(blends ? 2 * s.first + (s.weight != 0 ? 1 : 0) : s.first);
     }
     const int span = blends ? 2 * frame_width : frame_width;
-    if (!plan_chunks_within(plan, entries, span, 8) && !plan_chunks_within(plan, entries, span, 16))
+    const bool planned = (widest_chunk > 8 && plan_chunks_within(plan, entries, span, 16, widest_chunk)) ||
+                         plan_chunks_within(plan, entries, span, 8, 8) ||
+                         plan_chunks_within(plan, entries, span, 16, 8);
+    if (!planned)
         return;
     if (blends)
         plan.pairs.resize(static_cast<std::size_t>(span));
@@ -148,6 +152,7 @@ void enlarge_line(enlargement& plan, const std::uint32_t* source_line, std::uint
         const enlarged_chunks chunks = {plan.chunk_first.data(),
                                         plan.chunk_bytes.data(),
                                         plan.chunk_first.size(),
+                                        plan.chunk_columns,
                                         plan.wide_chunks,
                                         plan.pairs.empty() ? nullptr : plan.pair_weights.data(),
                                         plan.pairs.empty() ? nullptr : plan.pairs.data()};
@@ -213,6 +218,51 @@ void prefetch_pages(const std::uint8_t* row, std::size_t bytes)
 #endif
 }
 
+#if defined(ENLARGE_HAS_NEON)
+bool neon_runs_here()
+{
+    static const bool neon = chunks_run_here();
+    return neon;
+}
+#endif
+
+// How many rows from y on take the line just made: where the form puts them
+// all at once, every one; otherwise 1.
+int rows_at_once(const enlargement& plan, int y)
+{
+#if defined(ENLARGE_HAS_NEON)
+    if (neon_runs_here()) {
+        const enlarged_sample row = plan.rows[static_cast<std::size_t>(y)];
+        int rows = 1;
+        for (; y + rows < plan.height; ++rows) {
+            const enlarged_sample next = plan.rows[static_cast<std::size_t>(y + rows)];
+            if (next.first != row.first || next.weight != row.weight)
+                break;
+        }
+        return rows;
+    }
+#endif
+    (void)plan;
+    (void)y;
+    return 1;
+}
+
+// The line into rows y to y + rows - 1 of out.
+void put_rows(const enlargement& plan, std::uint8_t* out, int pitch, int y, int rows, std::size_t line_bytes)
+{
+#if defined(ENLARGE_HAS_NEON)
+    if (neon_runs_here()) {
+        put_rows_neon(out + static_cast<std::ptrdiff_t>(y) * pitch, pitch, plan.line.data(), line_bytes, rows);
+        return;
+    }
+#endif
+    for (int r = y; r < y + rows; ++r) {
+        if (r + rows_ahead < plan.height)
+            prefetch_pages(out + static_cast<std::ptrdiff_t>(r + rows_ahead) * pitch, line_bytes);
+        put_row(out + static_cast<std::ptrdiff_t>(r) * pitch, plan.line.data(), line_bytes);
+    }
+}
+
 void rows_done()
 {
 #if defined(ENLARGE_HAS_SSE2)
@@ -239,7 +289,7 @@ void enlarge(enlargement& plan, const std::uint32_t* pixels, std::uint8_t* out, 
     std::uint32_t mixed[frame_width];
     const std::size_t line_bytes = static_cast<std::size_t>(plan.width) * sizeof(std::uint32_t);
     enlarged_sample made = {0xffff, 0xffff}; // the source row(s) plan.line holds now
-    for (int y = 0; y < plan.height; ++y) {
+    for (int y = 0, rows = 1; y < plan.height; y += rows) {
         const enlarged_sample row = plan.rows[static_cast<std::size_t>(y)];
         if (row.first != made.first || row.weight != made.weight) {
             const std::uint32_t* line = pixels + row.first * frame_width;
@@ -250,9 +300,8 @@ void enlarge(enlargement& plan, const std::uint32_t* pixels, std::uint8_t* out, 
             enlarge_line(plan, line, plan.line.data());
             made = row;
         }
-        if (y + rows_ahead < plan.height)
-            prefetch_pages(out + static_cast<std::ptrdiff_t>(y + rows_ahead) * pitch, line_bytes);
-        put_row(out + static_cast<std::ptrdiff_t>(y) * pitch, plan.line.data(), line_bytes);
+        rows = rows_at_once(plan, y);
+        put_rows(plan, out, pitch, y, rows, line_bytes);
     }
     rows_done();
 }

@@ -9,9 +9,9 @@
 
 #include "enlarge.h"
 
-// Output pixels a line holds past its width: the stores of eight pixels at a
-// time may reach that far.
-inline constexpr int enlarged_line_padding = 8;
+// Output pixels a line holds past its width: the stores of a chunk's
+// columns, or of a run's eight pixels, may reach that far.
+inline constexpr int enlarged_line_padding = 16;
 
 // One output line from the solid runs, one store of eight pixels a run, then
 // the blended columns one at a time.
@@ -68,6 +68,7 @@ struct enlarged_chunks {
     const std::uint16_t* first; // plan.chunk_first
     const std::uint8_t* bytes;  // plan.chunk_bytes
     std::size_t count;
+    int columns;
     bool wide;
     const std::uint16_t* pair_weights; // plan.pair_weights, or null where no column blends
     std::uint32_t* pairs;              // plan.pairs, or null
@@ -76,10 +77,23 @@ struct enlarged_chunks {
 // One output line from the chunks of eight columns, by table lookups.
 void enlarge_chunks_neon(const enlarged_chunks& chunks, const std::uint32_t* source_line, std::uint32_t* out);
 
+// A finished line of bytes into rows rows from out on, pitch bytes apart:
+// the stores far outnumber the loads.
+void put_rows_neon(std::uint8_t* out, std::ptrdiff_t pitch, const std::uint32_t* line, std::size_t bytes, int rows);
+
 // blend_rows_plain() four pixels a step.
 void blend_rows_neon(const std::uint32_t* line, const std::uint32_t* below, std::uint16_t weight, std::uint32_t* mixed);
 #endif
 
 #if defined(ENLARGE_HAS_AVX2) || defined(ENLARGE_HAS_NEON)
 #define ENLARGE_HAS_CHUNKS 1
+#endif
+
+// The most output columns a chunk has in this build's form: on aarch64
+// sixteen, from sixteen entries, four lookups in one table of 64 bytes, where
+// the picture is enlarged enough for them to reach; eight elsewhere.
+#if defined(ENLARGE_HAS_NEON) && defined(__aarch64__)
+inline constexpr int widest_chunk = 16;
+#else
+inline constexpr int widest_chunk = 8;
 #endif
