@@ -188,7 +188,8 @@ TEST(Enlarge, GivesTheFixedPointRuleToTheBit)
                     made = row;
                 }
                 for (int x = 0; x < size.width; ++x)
-                    wrong += actual[static_cast<std::size_t>(y * size.width + x)] != expected[static_cast<std::size_t>(x)];
+                    wrong +=
+                        actual[static_cast<std::size_t>(y * size.width + x)] != expected[static_cast<std::size_t>(x)];
             }
             EXPECT_EQ(wrong, 0) << size.width << "x" << size.height << (chunks ? "" : " without chunks")
                                 << ": pixels off the fixed-point rule";

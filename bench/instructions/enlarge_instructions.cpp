@@ -1,11 +1,12 @@
-// The desktop's enlargement alone, for counting its instructions: where an
-// instruction count is the measure (under qemu's insn plugin, or valgrind),
-// run it with two numbers of frames and take the difference. It enlarges a
-// picture for a screen of the size given, as full-screen intro does, and
-// prints the picture's size and a digest of its last output, so that two
-// builds' bytes can be compared as well.
+// The desktop's enlargement alone, for counting its instructions a frame
+// (make arm-bench, scripts/arm-bench.sh): run with two numbers of frames and
+// take the difference. Without arguments it names the screen sizes to count,
+// one a line: full screen on each, letterboxed as intro does, and 1600x1200
+// a 4:3 screen. With a size and a count it enlarges that many frames for
+// that screen and prints the picture's size and a digest of the screen's
+// bytes, the same in every build.
 //
-//   enlarge_instructions WIDTHxHEIGHT FRAMES
+//   enlarge_instructions [WIDTHxHEIGHT FRAMES]
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -16,11 +17,16 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 1) {
+        for (const char* size : {"1280x1024", "1920x1080", "3840x2160", "1600x1200"})
+            std::printf("%s\n", size);
+        return 0;
+    }
     int screen_width = 0, screen_height = 0;
     long frames = -1;
     if (argc != 3 || std::sscanf(argv[1], "%dx%d", &screen_width, &screen_height) != 2 ||
         std::sscanf(argv[2], "%ld", &frames) != 1 || screen_width < 1 || screen_height < 1 || frames < 0) {
-        std::fprintf(stderr, "usage: enlarge_instructions WIDTHxHEIGHT FRAMES\n");
+        std::fprintf(stderr, "usage: enlarge_instructions [WIDTHxHEIGHT FRAMES]\n");
         return 2;
     }
     const screen_rect place = fit_picture(screen_width, screen_height);
