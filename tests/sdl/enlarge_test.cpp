@@ -150,7 +150,8 @@ TEST(Enlarge, GivesTheFixedPointRuleToTheBit)
     // pixels; those of 2732x2048, 1440x1080, 1366x1024, 1273x1000, 1024x768
     // and 800x600 from the pairs of pixel and blend; those of 641x481,
     // 480x360, 333x250 and 321x241 from sixteen of the pairs' entries; those
-    // of 267x200 and 200x150 from the runs.
+    // of 267x200 and 200x150 from the runs. On aarch64 the chunks of all but
+    // those last six are of sixteen columns.
     const struct {
         int width, height;
     } sizes[] = {

@@ -166,8 +166,9 @@ void put_rows_at_once(std::uint8_t* out, std::ptrdiff_t pitch, const std::uint8_
             to[r] += 64;
         }
     }
-    for (int r = 0; r < rows; ++r)
-        std::memcpy(to[r], in, bytes % 64);
+    if (bytes % 64 != 0)
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(to[r], in, bytes % 64);
 }
 
 } // namespace
