@@ -28,15 +28,19 @@ struct enlargement {
     std::vector<enlarged_sample> columns, rows;
     std::vector<enlarged_run> solid_runs, blended_columns; // the columns again, grouped
     std::vector<std::uint32_t> line;                       // one output row, reused while the rows repeat
-    // Where the processor has AVX2 and every eight output columns take their
-    // colours from eight entries in a row (sixteen with wide_chunks): output
-    // columns 8k to 8k + 7 from the entries chunk_first[k] on,
-    // chunk_picks[8k + i] each, in one step, instead of the runs. The entries
-    // are the source row's pixels where no column blends, and its pairs
-    // otherwise: each source pixel, then its blend with the next one at the
-    // weight of the output column between them. Empty elsewhere.
+    // Where the processor has AVX2 or NEON and every chunk_columns output
+    // columns (eight, or on aarch64 sixteen) take their colours from eight
+    // entries in a row (sixteen with wide_chunks): with c = chunk_columns,
+    // output columns ck to ck + c - 1 from the entries chunk_first[k] on,
+    // chunk_picks[ck + i] each, in one step, instead of the runs. The entries are the source row's pixels where no column
+    // blends, and its pairs otherwise: each source pixel, then its blend with
+    // the next one at the weight of the output column between them. Empty
+    // elsewhere. With NEON the picks are looked up by byte: chunk_bytes holds
+    // the four bytes of each, 4 * pick to 4 * pick + 3.
     std::vector<std::uint16_t> chunk_first;
     std::vector<std::uint32_t> chunk_picks;
+    std::vector<std::uint8_t> chunk_bytes;
+    int chunk_columns = 8;
     bool wide_chunks = false;
     // With pairs, the weight of the blend of source pixels s and s + 1 as
     // 16-bit lanes at 4s, four times (0 where no column blends them).
