@@ -27,6 +27,6 @@ void* window_to_draw_in(std::uint64_t id);
 // is exposed, and nothing else: its keys and buttons stay its owner's.
 void follow_foreign_window(SDL_Window* window);
 
-// False once the foreign window is gone. Under X11 the loss is an error that
-// ends the process (lost_display.h), and this is always true.
+// False once the foreign window is gone: destroyed by its owner, or by the
+// window system when the owner exits. Asked once a frame.
 bool foreign_window_remains(SDL_Window* window);

@@ -367,14 +367,14 @@ bool key_waiting()
     SDL_Event event;
     if (hung_up != 0)
         video.run_ends = true;
-    // The settings' window closes its preview by destroying the window.
-    if (settings.place == intro_place::foreign_window && !foreign_window_remains(video.window)) {
-        if (settings.saver != intro_saver::preview)
-            fail("lost the window", "another program destroyed it");
-        video.run_ends = true;
-    }
     while (!video.run_ends && SDL_PollEvent(&event) != 0)
         handle_event(event);
+    // Its owner ends the run by destroying the foreign window, as a
+    // screensaver daemon and the settings' preview do, or by exiting: the
+    // normal end there, and a quiet one. Asked after the events, which tell
+    // of it under X11.
+    if (settings.place == intro_place::foreign_window && !foreign_window_remains(video.window))
+        video.run_ends = true;
     return video.run_ends;
 }
 
