@@ -20,7 +20,8 @@ std::uint64_t root_window_id();
 bool foreign_window_exists(std::uint64_t id);
 
 // What SDL is to draw in for the foreign window id: that window, or on
-// Windows a window of the intro's own inside it.
+// Windows a window of the intro's own inside it. Under X11 its end counts
+// from here on (lost_display.h).
 void* window_to_draw_in(std::uint64_t id);
 
 // Asks the window system to tell SDL when the foreign window changes size or

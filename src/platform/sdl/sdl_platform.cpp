@@ -315,7 +315,7 @@ void wait_for_refresh()
 void handle_event(const SDL_Event& event)
 {
     // In another program's window that program decides when the intro ends,
-    // by a signal: keys are its own.
+    // by a signal or by the window's end: keys are its own.
     const bool keys_count = settings.place != intro_place::foreign_window;
     if (settings.saver == intro_saver::full_screen && saver_input_ends(video.saver, event))
         video.run_ends = true;
