@@ -80,6 +80,14 @@ class OwnWindow:
     def close(self):
         close_helper(self.process)
 
+    def destroy(self):
+        """Destroys the window and ends, as a screensaver daemon does."""
+        self.process.stdin.close()
+
+    def die(self):
+        """Ends without a word, as a crashed daemon does: the X server destroys the window."""
+        self.process.kill()
+
 
 def window_then_resized(harness):
     intro = harness.start(args=["--window=800x500"])
@@ -218,6 +226,7 @@ def no_display_nor_runtime_folder(harness):
 
 
 def window_destroyed_by_another_program(harness):
+    """Its own window destroyed under it: a failure, in one line."""
     intro = harness.start(args=["--window=640x480"])
     try:
         window = window_named_intro(harness, intro)
@@ -226,9 +235,53 @@ def window_destroyed_by_another_program(harness):
         run(["xdotool", "windowclose", window], harness.env)
         check(intro.wait(1.0 * harness.slowness) is not None, "still running a second after its window went")
         line = check_fails(harness, intro, 1, 1)[0]
+        check(line.startswith("intro: lost the window: another program destroyed it ("), f"said {line!r}")
         return f"ended {time.monotonic() - start:.2f} s after: {line}"
     finally:
         stop(intro.process)
+
+
+# A screensaver's window going: how the intro is given it, how it goes, and
+# whether its owner hides it first, when nothing more is drawn in it.
+FOREIGN_WINDOW_ENDS = (
+    ("--window-id", OwnWindow.destroy, False, ["--window-id", "{id}"], {}),
+    ("--window-id", OwnWindow.die, False, ["--window-id", "{id}"], {}),
+    ("XSCREENSAVER_WINDOW and -root", OwnWindow.destroy, True, ["-root"], {"XSCREENSAVER_WINDOW": "{id}"}),
+    ("XSCREENSAVER_WINDOW and -root", OwnWindow.die, True, ["-root"], {"XSCREENSAVER_WINDOW": "{id}"}),
+    ("--window-id on the GPU path", OwnWindow.die, False, ["--window-id", "{id}", "--renderer", "gpu"], {}),
+)
+
+# Well under a second: the end is seen within a frame or two of the X
+# server's word; the rest is slack for a loaded machine.
+FOREIGN_WINDOW_END_LIMIT = 0.3
+
+
+def foreign_window_goes(harness, given, goes, hidden, args, variables):
+    """The window's end is its owner's way to end the run: it ends at once,
+    with status 0 and nothing printed, as a daemon's log wants it."""
+    owner = OwnWindow(harness, 100, 60, 960, 600)
+    try:
+        env = dict(harness.env, **{k: v.format(id=hex(owner.id)) for k, v in variables.items()})
+        intro = harness.start(env, args=[a.format(id=owner.id) for a in args])
+        try:
+            picture_in(harness, intro, (100, 60, 960, 600))
+            if hidden:
+                run(["xdotool", "windowunmap", "--sync", str(owner.id)], harness.env)
+                harness.check_still_running(intro, "its window hidden")
+            start = time.monotonic()
+            goes(owner)
+            limit = FOREIGN_WINDOW_END_LIMIT * harness.slowness
+            took = intro.wait(limit)
+            check(took is not None, f"still running {limit:.2f} s after its window went")
+            took = time.monotonic() - start
+            out, err = intro.printed()
+            check(intro.process.returncode == 0, f"exit status {intro.process.returncode}: {err[:500]!r}")
+            check(out == b"" and err == b"", f"printed {out[:200]!r} {err[:500]!r}")
+            return f"{given}, {goes.__name__}{' hidden' if hidden else ''}: {took:.3f} s"
+        finally:
+            stop(intro.process)
+    finally:
+        owner.close()
 
 
 class Desktop(IntroTestCase):
@@ -263,6 +316,9 @@ class Desktop(IntroTestCase):
 
     def test_window_destroyed_by_another_program(self):
         self.detail(window_destroyed_by_another_program(self.harness))
+
+    def test_screensaver_window_goes(self):
+        self.detail("; ".join(foreign_window_goes(self.harness, *case) for case in FOREIGN_WINDOW_ENDS))
 
     def test_root_window_then_sighup(self):
         self.detail(root_window_then_sighup(self.harness))

@@ -203,7 +203,7 @@ TEST(IntroOptions, HelpAndVersion)
                              "--renderer gpu", "--help", "--version"})
         EXPECT_NE(help.find(word), std::string::npos) << "--help tells of " << word;
     // Of other programs' windows, what this system has.
-    for (const char* word : {"--window-id ID", "-root", "XSCREENSAVER_WINDOW", "SIGTERM"})
+    for (const char* word : {"--window-id ID", "-root", "XSCREENSAVER_WINDOW", "SIGTERM", "man 6x intro"})
         EXPECT_EQ(help.find(word) != std::string::npos, intro_x11_screensavers) << "--help and " << word;
     for (const char* word : {"--window-id HWND", "intro.scr"})
         EXPECT_EQ(help.find(word) != std::string::npos, !intro_x11_screensavers) << "--help and " << word;

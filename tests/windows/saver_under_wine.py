@@ -3,8 +3,8 @@
 screen saver: /p in a preview's window that preview_host.exe makes, then
 destroys; /s full-screen, ended by the mouse and the keys, one at a time; /c,
 nothing and mistakes, each a message box. And intro.exe in such a window,
-which it leaves when the window goes. The Wine prefix is the test's own, made
-in FOLDER on first use.
+which it leaves quietly when the window goes, as the preview does. The Wine
+prefix is the test's own, made in FOLDER on first use.
 
 usage: saver_under_wine.py WINE_RUN FOLDER INTRO_SCR PREVIEW_HOST INTRO_EXE [SLOWNESS]
 
@@ -52,6 +52,11 @@ class Host:
         self.process.stdin.flush()
         line = self.process.stdout.readline().strip()
         check(line == b"destroyed", f"preview_host said {line!r}")
+
+    def exit(self):
+        """Ends without destroying the window: Windows destroys it with the process."""
+        self.process.stdin.close()
+        check(self.process.wait(timeout=30) == 0, f"preview_host ended with status {self.process.returncode}")
 
     def close(self):
         close_helper(self.process)
@@ -114,27 +119,32 @@ class SaverUnderWine(IntroTestCase):
         finally:
             host.close()
 
-    def test_intro_exe_in_a_window_that_goes(self):
-        """intro.exe --window-id: drawn in the window, and when that goes, one
-        line and status 1 within a second, as under X11."""
+    def test_intro_exe_and_the_preview_end_quietly_when_their_window_goes(self):
+        """intro.exe --window-id and intro.scr /p: drawn in the window, and
+        when that goes, destroyed or with the program that made it, the end
+        within a second, status 0, silent, as under X11."""
         h = self.harness
-        host = Host(h)
-        try:
-            intro = intro_harness.Intro(h.intro_exe_path, h.env, h.folder, "intro_exe", args=["--window-id", host.window])
+        ended = []
+        for name, path, args, goes in (("intro.exe --window-id", h.intro_exe_path, ["--window-id"], Host.destroy_window),
+                                       ("intro.exe --window-id", h.intro_exe_path, ["--window-id"], Host.exit),
+                                       ("intro.scr /p", h.intro_path, ["/p"], Host.exit)):
+            host = Host(h)
             try:
-                preview_picture(h, intro)
-                host.destroy_window()
-                took = intro.wait(1.0 * h.slowness)
-                check(took is not None, "still running a second after its window went")
-                out, err = intro.printed()
-                check(intro.process.returncode == 1 and out == b"" and
-                      err == b"intro: lost the window: another program destroyed it\n",
-                      f"status {intro.process.returncode}, printed {out!r} {err!r}")
-                self.detail(f"ended {took:.3f} s after the window went: {err.decode().strip()}")
+                intro = intro_harness.Intro(path, h.env, h.folder, f"window_goes{len(ended)}", args=args + [host.window])
+                try:
+                    preview_picture(h, intro)
+                    goes(host)
+                    took = intro.wait(1.0 * h.slowness)
+                    check(took is not None, f"{name}: still running a second after its window went")
+                    out, err = intro.printed()
+                    check(intro.process.returncode == 0 and out == b"" and err == b"",
+                          f"{name}: status {intro.process.returncode}, printed {out!r} {err!r}")
+                    ended.append(f"{name}, {goes.__name__}: {took:.3f} s")
+                finally:
+                    stop(intro.process)
             finally:
-                stop(intro.process)
-        finally:
-            host.close()
+                host.close()
+        self.detail("; ".join(ended))
 
     def test_a_child_window_in_the_preview_is_not_shown_under_wine(self):
         """What makes the saver draw in the preview's window itself under

@@ -20,13 +20,14 @@ std::uint64_t root_window_id();
 bool foreign_window_exists(std::uint64_t id);
 
 // What SDL is to draw in for the foreign window id: that window, or on
-// Windows a window of the intro's own inside it.
+// Windows a window of the intro's own inside it. Under X11 its end counts
+// from here on (lost_display.h).
 void* window_to_draw_in(std::uint64_t id);
 
 // Asks the window system to tell SDL when the foreign window changes size or
 // is exposed, and nothing else: its keys and buttons stay its owner's.
 void follow_foreign_window(SDL_Window* window);
 
-// False once the foreign window is gone. Under X11 the loss is an error that
-// ends the process (lost_display.h), and this is always true.
+// False once the foreign window is gone: destroyed by its owner, or by the
+// window system when the owner exits. Asked once a frame.
 bool foreign_window_remains(SDL_Window* window);

@@ -158,7 +158,8 @@ const char* intro_usage() { return intro_usage_line; }
 const char* intro_help()
 {
     static const std::string help =
-        help_text(intro_usage_line, std::string(help_start) + intro_foreign_window_help + help_end, help_column);
+        help_text(intro_usage_line, std::string(help_start) + intro_foreign_window_help + help_end, help_column) +
+        intro_manual_help;
     return help.c_str();
 }
 

@@ -12,3 +12,7 @@ extern const char* const intro_foreign_window_help;
 
 // What -root gets where there is no root window to draw in.
 extern const char* const intro_no_root_window;
+
+// The end of --help where the manual is a man page: where to find it, for
+// "man intro" finds the system's own introduction first. Empty elsewhere.
+extern const char* const intro_manual_help;

@@ -13,3 +13,5 @@ const char* const intro_foreign_window_help =
 
 const char* const intro_no_root_window =
     "-root is for X11 screensavers, on Linux only; on Windows the screen saver is intro.scr";
+
+const char* const intro_manual_help = ""; // intro.txt comes beside intro.exe

@@ -6,7 +6,13 @@
 // outlives it. Its handler for an error the server reports prints a report of
 // five lines and exits; the usual one here is a window that another program
 // destroyed, after which there is nothing left to draw in. Ours says that in
-// one line too, with the server's name for the error.
+// one line too, with the server's name for the error. A window of another
+// program that the intro draws in is the exception: its end is its owner's
+// way to end the run, and an error while that window is gone, from a request
+// that raced with its end, ends the process as quietly as the run's end does.
+// It ends at once all the same: Xlib answers a refused request with whatever
+// its reply would have held, and SDL and the OpenGL driver, going on with
+// that, fail in ways of their own.
 #include "lost_display.h"
 
 #include <SDL.h> // SDL_VIDEO_DRIVER_X11, where SDL has the x11 driver
@@ -19,7 +25,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foreign_window.h"
+
 namespace {
+
+std::uint64_t foreign_window = None;
 
 int report_lost_connection(Display* display)
 {
@@ -31,6 +41,11 @@ int report_lost_connection(Display* display)
 
 int report_refused_request(Display* display, XErrorEvent* error)
 {
+    // Whatever the request: SDL and the OpenGL driver make things for the
+    // window whose later use fails as well. Asked on a connection of its own,
+    // for a handler may make no requests on this one.
+    if (foreign_window != None && !foreign_window_exists(foreign_window))
+        std::_Exit(0);
     char text[160] = "";
     XGetErrorText(display, error->error_code, text, sizeof text);
     if (error->error_code == BadWindow || error->error_code == BadDrawable)
@@ -53,8 +68,12 @@ void end_on_lost_display(const char* video_driver)
     }
 }
 
+void let_foreign_window_go(std::uint64_t window) { foreign_window = window; }
+
 #else
 
 void end_on_lost_display(const char*) {}
+
+void let_foreign_window_go(std::uint64_t) {}
 
 #endif

@@ -315,7 +315,7 @@ void wait_for_refresh()
 void handle_event(const SDL_Event& event)
 {
     // In another program's window that program decides when the intro ends,
-    // by a signal: keys are its own.
+    // by a signal or by the window's end: keys are its own.
     const bool keys_count = settings.place != intro_place::foreign_window;
     if (settings.saver == intro_saver::full_screen && saver_input_ends(video.saver, event))
         video.run_ends = true;
@@ -367,14 +367,14 @@ bool key_waiting()
     SDL_Event event;
     if (hung_up != 0)
         video.run_ends = true;
-    // The settings' window closes its preview by destroying the window.
-    if (settings.place == intro_place::foreign_window && !foreign_window_remains(video.window)) {
-        if (settings.saver != intro_saver::preview)
-            fail("lost the window", "another program destroyed it");
-        video.run_ends = true;
-    }
     while (!video.run_ends && SDL_PollEvent(&event) != 0)
         handle_event(event);
+    // Its owner ends the run by destroying the foreign window, as a
+    // screensaver daemon and the settings' preview do, or by exiting: the
+    // normal end there, and a quiet one. Asked after the events, which tell
+    // of it under X11.
+    if (settings.place == intro_place::foreign_window && !foreign_window_remains(video.window))
+        video.run_ends = true;
     return video.run_ends;
 }
 
