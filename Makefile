@@ -112,6 +112,24 @@ bench: $(DEPS)/build $(DEPS)/bench
 	$(BENCH_BUILD)/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
+# Instructions per filter pass for every form, and per frame, on aarch64 and
+# armhf, and on armhf on a processor model without NEON (cortex-r5f), counted
+# under qemu-user by its insn plugin, which is built from Debian's qemu
+# source into $(BUILD)/qemu-insn once (scripts/qemu-insn-plugin.sh,
+# scripts/arm-bench.sh). ARM_BENCH_PROGRAMS are the counting programs, built
+# in $(BUILD)/arm64 and $(BUILD)/armhf, which the cross builds share.
+ARM_BENCH_PROGRAMS = filter_instructions
+ARM_BENCH_BUILDS = arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf
+.PHONY: arm-bench
+arm-bench: $(DEPS)/base $(DEPS)/build $(DEPS)/arm-bench
+	@for arch in $(ARM_BENCH_BUILDS); do \
+	  cmake -S . -B $(BUILD)/$${arch%%:*} -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$${arch#*:}.cmake \
+	    $(filter -DINTRO_WERROR%,$(CMAKE_FLAGS)) >/dev/null && \
+	  cmake --build $(BUILD)/$${arch%%:*} -j $(JOBS) --target $(ARM_BENCH_PROGRAMS) >/dev/null || exit 1; \
+	done
+	@scripts/arm-bench.sh "$$(scripts/qemu-insn-plugin.sh $(BUILD)/qemu-insn)" \
+	  $(BUILD)/arm64:qemu-aarch64 $(BUILD)/armhf:qemu-arm $(BUILD)/armhf:qemu-arm:cortex-r5f
+
 # The intro on a web page: $(WEB_BUILD) holds intro.html, the whole page in one
 # file (and index.html, the same, for a server's /), built with Debian's
 # emscripten (cmake/emscripten.cmake); web-run serves it on

@@ -1,0 +1,225 @@
+// The pass with eight chunks of each row side by side in the 16-bit lanes of
+// one NEON register.
+//
+// The method is the AVX2 form's (smear_decay_avx2_pass.h, where it is
+// explained): each lane runs the serial step on a 16-bit state whose top ten
+// bits hold (L + K - 32) mod 1024, started early inside the chunk before from
+// a guess, and every chunk is checked against the true byte before it and
+// repaired where it is wrong. NEON changes the proportions:
+//
+// - One instruction is a whole step: usra adds the state shifted right by 2
+//   to the addend. With one step a register, eight lanes of 40 columns take
+//   12 + 40 = 52 steps a row where sixteen lanes of 20 in two registers would
+//   take 2 x 32 = 64; the same warm-up is spent over twice the columns.
+// - Rows go into lanes and back through single-lane structure loads and
+//   stores: ld4 takes four neighbouring bytes of a row into one lane of four
+//   registers, four steps of one lane; st4 puts them back. 80 of each a row,
+//   with no shuffles.
+// - An addend is a widening add of the right and lower bytes, the upper byte
+//   accumulated from the row above's state shifted right by 8, then the shift
+//   left by 6 and the -32 in it.
+//
+// The pass itself, for the two files that instantiate it: smear_decay_neon.cpp
+// (the program's) and smear_decay_neon_repairs.cpp (the tests').
+#pragma once
+
+#include <arm_neon.h>
+
+#include "core/platform.h"
+
+#if defined(__clang__)
+#define NEON_UNROLL _Pragma("unroll")
+#else
+#define NEON_UNROLL _Pragma("GCC unroll 64")
+#endif
+
+namespace {
+
+constexpr int lanes = 8;
+constexpr int chunk = frame_width / lanes; // 40 bytes of a row per lane
+constexpr int warm_up = 12;                // steps run in the chunk before
+constexpr int steps = warm_up + chunk;     // 52 steps a row
+constexpr int group = 4;                   // the bytes of one lane that ld4 and st4 move
+static_assert(chunk * lanes == frame_width && chunk % group == 0);
+
+// Per row, in lane order: lane k, step t is column chunk * k - warm_up + t.
+// Two of each, for this row and the row above, chosen by row parity b.
+struct lane_rows {
+    alignas(16) std::uint8_t below[2][chunk][lanes]; // the old row below, own columns: [b][t - warm_up][k]
+    alignas(16) std::uint16_t addend[2][steps][lanes];
+    alignas(16) std::uint16_t state[2][steps][lanes];
+};
+
+inline uint8x8_t below_step(const lane_rows& rows, int b, int t) { return vld1_u8(rows.below[b][t - warm_up]); }
+
+// Lane k takes lane k - 1 of v; lane 0 takes lane 7 of before.
+inline uint16x8_t rotate_up_from(uint16x8_t v, uint16x8_t before) { return vextq_u16(before, v, 7); }
+
+// Half of each lane's own columns: the groups from column chunk * k + first,
+// lane by lane, one pointer walking the row (first, then second lane, ...).
+constexpr int half = chunk / group / 2; // ld4s a lane in each half
+static_assert(half * group * 2 == chunk);
+
+// Lane k of one half, from p on; p moves on to lane k + 1's.
+template <int k>
+inline void load_lane(uint8x8x4_t (&v)[half], const std::uint8_t*& p)
+{
+    NEON_UNROLL for (int g = 0; g < half; ++g, p += group) v[g] = vld4_lane_u8(p, v[g], k);
+    p += chunk - half * group;
+}
+
+template <int k>
+inline void store_lane(const uint8x8x4_t (&v)[half], std::uint8_t*& p)
+{
+    NEON_UNROLL for (int g = 0; g < half; ++g, p += group) vst4_lane_u8(p, v[g], k);
+    p += chunk - half * group;
+}
+
+// The own columns of the old row at row, lane k's from column chunk * k.
+inline void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
+{
+    NEON_UNROLL for (int first = 0; first < chunk; first += half * group)
+    {
+        const std::uint8_t* p = row + first;
+        uint8x8x4_t v[half];
+        NEON_UNROLL for (int g = 0; g < half; ++g, p += group) v[g] = vld4_dup_u8(p);
+        p += chunk - half * group;
+        load_lane<1>(v, p);
+        load_lane<2>(v, p);
+        load_lane<3>(v, p);
+        load_lane<4>(v, p);
+        load_lane<5>(v, p);
+        load_lane<6>(v, p);
+        load_lane<7>(v, p);
+        NEON_UNROLL for (int g = 0; g < half; ++g) NEON_UNROLL for (int i = 0; i < group; ++i)
+            vst1_u8(rows.below[b][first + group * g + i], v[g].val[i]);
+    }
+}
+
+// Writes the top bytes of the states of the lanes' own steps back to the row.
+inline void store_lanes(const lane_rows& rows, int b, std::uint8_t* row)
+{
+    NEON_UNROLL for (int first = 0; first < chunk; first += half * group)
+    {
+        uint8x8x4_t v[half];
+        NEON_UNROLL for (int g = 0; g < half; ++g) NEON_UNROLL for (int i = 0; i < group; ++i) v[g].val[i] =
+            vshrn_n_u16(vld1q_u16(rows.state[b][warm_up + first + group * g + i]), 8);
+        std::uint8_t* p = row + first;
+        store_lane<0>(v, p);
+        store_lane<1>(v, p);
+        store_lane<2>(v, p);
+        store_lane<3>(v, p);
+        store_lane<4>(v, p);
+        store_lane<5>(v, p);
+        store_lane<6>(v, p);
+        store_lane<7>(v, p);
+    }
+}
+
+// Recomputes, in lane order, every chunk whose entry byte is not the true one.
+int repair(lane_rows& rows, int b, int first_lane)
+{
+    std::uint16_t(&state)[steps][lanes] = rows.state[b];
+    int repaired = 0;
+    for (int k = first_lane; k < lanes; ++k) {
+        std::uint16_t truth = state[steps - 1][k - 1];
+        if (((truth ^ state[warm_up - 1][k]) >> 8) == 0)
+            continue;
+        ++repaired;
+        for (int t = warm_up; t < steps; ++t) {
+            truth = static_cast<std::uint16_t>((truth >> 2) + rows.addend[b][t][k]);
+            if (((truth ^ state[t][k]) >> 8) == 0)
+                break; // joined the lane: the rest of the chunk is right
+            state[t][k] = truth;
+        }
+    }
+    return repaired;
+}
+
+// One row. b is this row's half of the scratch rows, 1 - b the row above's.
+// start holds the states the lanes start from; it becomes the next row's.
+template <bool wrong_guesses>
+inline int pass_row(lane_rows& rows, int b, std::uint8_t* row, uint16x8_t& start)
+{
+    const int above = 1 - b;
+    load_lanes(rows, b, row + frame_width);
+    // Own columns: ((right + lower + upper - 32) << 6). The upper byte is the
+    // top byte of the row above's state; the right one the old byte one
+    // column on, the row above's "below" one step on, and past a lane's last
+    // step the next lane's first own column (for the last lane, the first
+    // byte of the row below).
+    const uint16x8_t minus_32 = vdupq_n_u16(static_cast<std::uint16_t>(-32 << 6));
+    NEON_UNROLL for (int t = warm_up; t < steps; ++t)
+    {
+        const uint8x8_t right = t + 1 < steps
+                                    ? below_step(rows, above, t + 1)
+                                    : vext_u8(below_step(rows, above, warm_up), below_step(rows, b, warm_up), 1);
+        const uint16x8_t sum = vsraq_n_u16(vaddl_u8(right, below_step(rows, b, t)), vld1q_u16(rows.state[above][t]), 8);
+        vst1q_u16(rows.addend[b][t], vaddq_u16(vshlq_n_u16(sum, 6), minus_32));
+    }
+    // Warm-up columns belong to the chunk before: lane k - 1's last steps,
+    // and for lane 0 the last steps of the row above.
+    NEON_UNROLL for (int t = 0; t < warm_up; ++t)
+        vst1q_u16(rows.addend[b][t],
+                  rotate_up_from(vld1q_u16(rows.addend[b][t + chunk]), vld1q_u16(rows.addend[above][t + chunk])));
+
+    uint16x8_t state = start, entry = start;
+    NEON_UNROLL for (int t = 0; t < steps; ++t)
+    {
+        state = vsraq_n_u16(vld1q_u16(rows.addend[b][t]), state, 2);
+        if (t == warm_up - 1) {
+            if (wrong_guesses) { // flip the entry byte's low bit in every lane but the exact first one
+                const std::uint16_t flip[lanes] = {0, 256, 256, 256, 256, 256, 256, 256};
+                state = veorq_u16(state, vld1q_u16(flip));
+            }
+            entry = state;
+        }
+        vst1q_u16(rows.state[b][t], state);
+    }
+
+    // Lane k's entry byte against lane k - 1's last byte; lane 0 is exact.
+    const uint8x8_t differ = vshrn_n_u16(veorq_u16(entry, rotate_up_from(state, state)), 8);
+    const std::uint64_t wrong = vget_lane_u64(vreinterpret_u64_u8(differ), 0) & ~std::uint64_t{0xff};
+    const int repaired = __builtin_expect(wrong != 0, 0) ? repair(rows, b, __builtin_ctzll(wrong) / 8) : 0;
+
+    store_lanes(rows, b, row);
+    // The next row's lanes start from this row's states: lane 0 from column
+    // 307, to replay the last 12 steps exactly; lane k from column
+    // chunk * k - warm_up - 1, the byte above the one before its first step,
+    // as its guess.
+    const uint16x8_t column_before = vld1q_u16(rows.state[b][chunk - 1]);
+    start = rotate_up_from(column_before, column_before);
+    return repaired;
+}
+
+template <bool wrong_guesses>
+int pass(std::uint8_t* buffer)
+{
+    lane_rows rows{};
+    // Row 0 plays the row above row 1: its bytes as states, the old row 1
+    // as its "below". Lane 0 of row 1 must enter with byte 319 of row 0, so
+    // it starts there and its warm-up addends hold it: from 256 v, adding
+    // 192 v after the shift gives 256 v again.
+    load_lanes(rows, 0, buffer + frame_width);
+    for (int t = warm_up; t < steps; ++t)
+        for (int k = 0; k < lanes; ++k)
+            rows.state[0][t][k] = static_cast<std::uint16_t>(buffer[chunk * k - warm_up + t] << 8);
+    const unsigned corner = buffer[frame_width - 1];
+    for (int t = chunk; t < steps; ++t)
+        rows.addend[0][t][lanes - 1] = static_cast<std::uint16_t>(192 * corner);
+    std::uint16_t first[lanes];
+    first[0] = static_cast<std::uint16_t>(corner << 8);
+    for (int k = 1; k < lanes; ++k)
+        first[k] = static_cast<std::uint16_t>(buffer[chunk * k - warm_up - 1] << 8);
+
+    uint16x8_t start = vld1q_u16(first);
+    int repaired = 0;
+    std::uint8_t* const end = buffer + frame_size - frame_width;
+    for (std::uint8_t* row = buffer + frame_width; row != end; row += 2 * frame_width) {
+        repaired += pass_row<wrong_guesses>(rows, 1, row, start);
+        repaired += pass_row<wrong_guesses>(rows, 0, row + frame_width, start);
+    }
+    return repaired;
+}
+
+} // namespace
