@@ -11,10 +11,10 @@
 //   to the addend. With one step a register, eight lanes of 40 columns take
 //   12 + 40 = 52 steps a row where sixteen lanes of 20 in two registers would
 //   take 2 x 32 = 64; the same warm-up is spent over twice the columns.
-// - Rows go into lanes and back through single-lane structure loads and
-//   stores: ld4 takes four neighbouring bytes of a row into one lane of four
-//   registers, four steps of one lane; st4 puts them back. 80 of each a row,
-//   with no shuffles.
+// - Rows go into lanes and back through structure loads and stores, which
+//   part a row four ways or join it again: on AArch64 whole 64-byte ld4 and
+//   st4 with table lookups between them and the lanes, on ARMv7 single-lane
+//   ones (smear_decay_neon_lanes_*.h).
 // - An addend is a widening add of the right and lower bytes, the upper byte
 //   accumulated from the row above's state shifted right by 8, then the shift
 //   left by 6 and the -32 in it.
@@ -39,82 +39,34 @@ constexpr int lanes = 8;
 constexpr int chunk = frame_width / lanes; // 40 bytes of a row per lane
 constexpr int warm_up = 12;                // steps run in the chunk before
 constexpr int steps = warm_up + chunk;     // 52 steps a row
-constexpr int group = 4;                   // the bytes of one lane that ld4 and st4 move
+constexpr int group = 4;                   // ld4 and st4 part a row four ways
+constexpr int groups = chunk / group;
 static_assert(chunk * lanes == frame_width && chunk % group == 0);
+
+// Own column j of the lanes is kept at slot (j % 4) * 10 + j / 4: the
+// columns four apart side by side, as ld4 parts a row.
+constexpr int below_slot(int j) { return (j % group) * groups + j / group; }
 
 // Per row, in lane order: lane k, step t is column chunk * k - warm_up + t.
 // Two of each, for this row and the row above, chosen by row parity b.
 struct lane_rows {
-    alignas(16) std::uint8_t below[2][chunk][lanes]; // the old row below, own columns: [b][t - warm_up][k]
+    alignas(16) std::uint8_t below[2][chunk][lanes]; // the old row below, own columns: [b][below_slot(t - warm_up)][k]
     alignas(16) std::uint16_t addend[2][steps][lanes];
     alignas(16) std::uint16_t state[2][steps][lanes];
 };
 
-inline uint8x8_t below_step(const lane_rows& rows, int b, int t) { return vld1_u8(rows.below[b][t - warm_up]); }
+inline uint8x8_t below_step(const lane_rows& rows, int b, int t) {
+    return vld1_u8(rows.below[b][below_slot(t - warm_up)]);
+}
 
 // Lane k takes lane k - 1 of v; lane 0 takes lane 7 of before.
 inline uint16x8_t rotate_up_from(uint16x8_t v, uint16x8_t before) { return vextq_u16(before, v, 7); }
 
-// Half of each lane's own columns: the groups from column chunk * k + first,
-// lane by lane, one pointer walking the row (first, then second lane, ...).
-constexpr int half = chunk / group / 2; // ld4s a lane in each half
-static_assert(half * group * 2 == chunk);
-
-// Lane k of one half, from p on; p moves on to lane k + 1's.
-template <int k>
-inline void load_lane(uint8x8x4_t (&v)[half], const std::uint8_t*& p)
-{
-    NEON_UNROLL for (int g = 0; g < half; ++g, p += group) v[g] = vld4_lane_u8(p, v[g], k);
-    p += chunk - half * group;
-}
-
-template <int k>
-inline void store_lane(const uint8x8x4_t (&v)[half], std::uint8_t*& p)
-{
-    NEON_UNROLL for (int g = 0; g < half; ++g, p += group) vst4_lane_u8(p, v[g], k);
-    p += chunk - half * group;
-}
-
-// The own columns of the old row at row, lane k's from column chunk * k.
-inline void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
-{
-    NEON_UNROLL for (int first = 0; first < chunk; first += half * group)
-    {
-        const std::uint8_t* p = row + first;
-        uint8x8x4_t v[half];
-        NEON_UNROLL for (int g = 0; g < half; ++g, p += group) v[g] = vld4_dup_u8(p);
-        p += chunk - half * group;
-        load_lane<1>(v, p);
-        load_lane<2>(v, p);
-        load_lane<3>(v, p);
-        load_lane<4>(v, p);
-        load_lane<5>(v, p);
-        load_lane<6>(v, p);
-        load_lane<7>(v, p);
-        NEON_UNROLL for (int g = 0; g < half; ++g) NEON_UNROLL for (int i = 0; i < group; ++i)
-            vst1_u8(rows.below[b][first + group * g + i], v[g].val[i]);
-    }
-}
-
-// Writes the top bytes of the states of the lanes' own steps back to the row.
-inline void store_lanes(const lane_rows& rows, int b, std::uint8_t* row)
-{
-    NEON_UNROLL for (int first = 0; first < chunk; first += half * group)
-    {
-        uint8x8x4_t v[half];
-        NEON_UNROLL for (int g = 0; g < half; ++g) NEON_UNROLL for (int i = 0; i < group; ++i) v[g].val[i] =
-            vshrn_n_u16(vld1q_u16(rows.state[b][warm_up + first + group * g + i]), 8);
-        std::uint8_t* p = row + first;
-        store_lane<0>(v, p);
-        store_lane<1>(v, p);
-        store_lane<2>(v, p);
-        store_lane<3>(v, p);
-        store_lane<4>(v, p);
-        store_lane<5>(v, p);
-        store_lane<6>(v, p);
-        store_lane<7>(v, p);
-    }
-}
+#if defined(__aarch64__)
+#include "core/render/smear_decay_neon_lanes_aarch64.h"
+#else
+#include "core/render/smear_decay_neon_lanes_armv7.h"
+#endif
 
 // Recomputes, in lane order, every chunk whose entry byte is not the true one.
 int repair(lane_rows& rows, int b, int first_lane)
