@@ -47,7 +47,9 @@ inline uint8x16_t look_up(uint8x16x4_t first, uint8x16_t fifth, const lane_looku
 }
 
 // The own columns of the old row at row, lane k's from column chunk * k.
-inline void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
+// Both ways are out of line: inlined, their lookups and the steps of the row
+// would be scheduled together and spill each other's registers.
+__attribute__((noinline)) void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
 {
     uint8x16x4_t part[5];
     NEON_UNROLL for (int i = 0; i < 5; ++i) part[i] = vld4q_u8(row + 64 * i);
@@ -60,7 +62,7 @@ inline void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
 }
 
 // Writes the top bytes of the states of the lanes' own steps back to the row.
-inline void store_lanes(const lane_rows& rows, int b, std::uint8_t* row)
+__attribute__((noinline)) void store_lanes(const lane_rows& rows, int b, std::uint8_t* row)
 {
     uint8x16x4_t first[group];
     uint8x16_t fifth[group];

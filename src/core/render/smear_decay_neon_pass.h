@@ -51,11 +51,12 @@ constexpr int below_slot(int j) { return (j % group) * groups + j / group; }
 // Two of each, for this row and the row above, chosen by row parity b.
 struct lane_rows {
     alignas(16) std::uint8_t below[2][chunk][lanes]; // the old row below, own columns: [b][below_slot(t - warm_up)][k]
-    alignas(16) std::uint16_t addend[2][steps][lanes];
+    alignas(16) std::uint16_t addend[2][steps][lanes]; // only steps chunk to 51 are kept
     alignas(16) std::uint16_t state[2][steps][lanes];
 };
 
-inline uint8x8_t below_step(const lane_rows& rows, int b, int t) {
+inline uint8x8_t below_step(const lane_rows& rows, int b, int t)
+{
     return vld1_u8(rows.below[b][below_slot(t - warm_up)]);
 }
 
@@ -68,6 +69,31 @@ inline uint16x8_t rotate_up_from(uint16x8_t v, uint16x8_t before) { return vextq
 #include "core/render/smear_decay_neon_lanes_armv7.h"
 #endif
 
+// The addends of own step t: ((right + lower + upper - 32) << 6). The upper
+// byte is the top byte of the row above's state; the right one the old byte
+// one column on, the row above's "below" one step on, and past a lane's last
+// step the next lane's first own column (for the last lane, the first byte
+// of the row below).
+inline uint16x8_t own_addends(const lane_rows& rows, int b, int t)
+{
+    const int above = 1 - b;
+    const uint8x8_t right = t + 1 < steps ? below_step(rows, above, t + 1)
+                                          : vext_u8(below_step(rows, above, warm_up), below_step(rows, b, warm_up), 1);
+    const uint16x8_t sum = vsraq_n_u16(vaddl_u8(right, below_step(rows, b, t)), vld1q_u16(rows.state[above][t]), 8);
+    return vaddq_u16(vshlq_n_u16(sum, 6), vdupq_n_u16(static_cast<std::uint16_t>(-32 << 6)));
+}
+
+// The same for lane k alone.
+std::uint16_t own_addend(const lane_rows& rows, int b, int t, int k)
+{
+    const int above = 1 - b, column = t - warm_up;
+    const unsigned right = column + 1 < chunk ? rows.below[above][below_slot(column + 1)][k]
+                           : k + 1 < lanes    ? rows.below[above][below_slot(0)][k + 1]
+                                              : rows.below[b][below_slot(0)][0];
+    const unsigned sum = right + rows.below[b][below_slot(column)][k] + (rows.state[above][t][k] >> 8u);
+    return static_cast<std::uint16_t>((sum - 32) << 6);
+}
+
 // Recomputes, in lane order, every chunk whose entry byte is not the true one.
 int repair(lane_rows& rows, int b, int first_lane)
 {
@@ -79,7 +105,7 @@ int repair(lane_rows& rows, int b, int first_lane)
             continue;
         ++repaired;
         for (int t = warm_up; t < steps; ++t) {
-            truth = static_cast<std::uint16_t>((truth >> 2) + rows.addend[b][t][k]);
+            truth = static_cast<std::uint16_t>((truth >> 2) + own_addend(rows, b, t, k));
             if (((truth ^ state[t][k]) >> 8) == 0)
                 break; // joined the lane: the rest of the chunk is right
             state[t][k] = truth;
@@ -90,35 +116,25 @@ int repair(lane_rows& rows, int b, int first_lane)
 
 // One row. b is this row's half of the scratch rows, 1 - b the row above's.
 // start holds the states the lanes start from; it becomes the next row's.
-template <bool wrong_guesses>
-inline int pass_row(lane_rows& rows, int b, std::uint8_t* row, uint16x8_t& start)
+// Only the last 12 addends are kept, for the warm-up steps that take them;
+// the others are made as the steps need them.
+template <bool wrong_guesses, int b>
+__attribute__((always_inline)) inline int pass_row(lane_rows& rows, std::uint8_t* row, uint16x8_t& start)
 {
-    const int above = 1 - b;
+    constexpr int above = 1 - b;
     load_lanes(rows, b, row + frame_width);
-    // Own columns: ((right + lower + upper - 32) << 6). The upper byte is the
-    // top byte of the row above's state; the right one the old byte one
-    // column on, the row above's "below" one step on, and past a lane's last
-    // step the next lane's first own column (for the last lane, the first
-    // byte of the row below).
-    const uint16x8_t minus_32 = vdupq_n_u16(static_cast<std::uint16_t>(-32 << 6));
-    NEON_UNROLL for (int t = warm_up; t < steps; ++t)
-    {
-        const uint8x8_t right = t + 1 < steps
-                                    ? below_step(rows, above, t + 1)
-                                    : vext_u8(below_step(rows, above, warm_up), below_step(rows, b, warm_up), 1);
-        const uint16x8_t sum = vsraq_n_u16(vaddl_u8(right, below_step(rows, b, t)), vld1q_u16(rows.state[above][t]), 8);
-        vst1q_u16(rows.addend[b][t], vaddq_u16(vshlq_n_u16(sum, 6), minus_32));
-    }
-    // Warm-up columns belong to the chunk before: lane k - 1's last steps,
-    // and for lane 0 the last steps of the row above.
-    NEON_UNROLL for (int t = 0; t < warm_up; ++t)
-        vst1q_u16(rows.addend[b][t],
-                  rotate_up_from(vld1q_u16(rows.addend[b][t + chunk]), vld1q_u16(rows.addend[above][t + chunk])));
+    NEON_UNROLL for (int t = chunk; t < steps; ++t) vst1q_u16(rows.addend[b][t], own_addends(rows, b, t));
 
     uint16x8_t state = start, entry = start;
     NEON_UNROLL for (int t = 0; t < steps; ++t)
     {
-        state = vsraq_n_u16(vld1q_u16(rows.addend[b][t]), state, 2);
+        // Warm-up columns belong to the chunk before: lane k - 1's last
+        // steps, and for lane 0 the last steps of the row above.
+        const uint16x8_t addend =
+            t < warm_up ? rotate_up_from(vld1q_u16(rows.addend[b][t + chunk]), vld1q_u16(rows.addend[above][t + chunk]))
+            : t < chunk ? own_addends(rows, b, t)
+                        : vld1q_u16(rows.addend[b][t]);
+        state = vsraq_n_u16(addend, state, 2);
         if (t == warm_up - 1) {
             if (wrong_guesses) { // flip the entry byte's low bit in every lane but the exact first one
                 const std::uint16_t flip[lanes] = {0, 256, 256, 256, 256, 256, 256, 256};
@@ -126,7 +142,8 @@ inline int pass_row(lane_rows& rows, int b, std::uint8_t* row, uint16x8_t& start
             }
             entry = state;
         }
-        vst1q_u16(rows.state[b][t], state);
+        if (t >= warm_up - 1)
+            vst1q_u16(rows.state[b][t], state);
     }
 
     // Lane k's entry byte against lane k - 1's last byte; lane 0 is exact.
@@ -168,8 +185,8 @@ int pass(std::uint8_t* buffer)
     int repaired = 0;
     std::uint8_t* const end = buffer + frame_size - frame_width;
     for (std::uint8_t* row = buffer + frame_width; row != end; row += 2 * frame_width) {
-        repaired += pass_row<wrong_guesses>(rows, 1, row, start);
-        repaired += pass_row<wrong_guesses>(rows, 0, row + frame_width, start);
+        repaired += pass_row<wrong_guesses, 1>(rows, row, start);
+        repaired += pass_row<wrong_guesses, 0>(rows, row + frame_width, start);
     }
     return repaired;
 }
