@@ -49,7 +49,7 @@ inline uint8x16_t look_up(uint8x16x4_t first, uint8x16_t fifth, const lane_looku
 // The own columns of the old row at row, lane k's from column chunk * k.
 // Both ways are out of line: inlined, their lookups and the steps of the row
 // would be scheduled together and spill each other's registers.
-__attribute__((noinline)) void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
+__attribute__((noinline)) void load_lanes(lane_bytes& lane, const std::uint8_t* row)
 {
     uint8x16x4_t part[5];
     NEON_UNROLL for (int i = 0; i < 5; ++i) part[i] = vld4q_u8(row + 64 * i);
@@ -57,20 +57,18 @@ __attribute__((noinline)) void load_lanes(lane_rows& rows, int b, const std::uin
     {
         const uint8x16x4_t first = {{part[0].val[r], part[1].val[r], part[2].val[r], part[3].val[r]}};
         NEON_UNROLL for (int p = 0; p < 5; ++p)
-            vst1q_u8(rows.below[b][r * groups + 2 * p], look_up(first, part[4].val[r], into_lanes, p));
+            vst1q_u8(lane[r * groups + 2 * p], look_up(first, part[4].val[r], into_lanes, p));
     }
 }
 
-// Writes the top bytes of the states of the lanes' own steps back to the row.
-__attribute__((noinline)) void store_lanes(const lane_rows& rows, int b, std::uint8_t* row)
+// Writes the lanes' own columns back to the row at row.
+__attribute__((noinline)) void store_lanes(const lane_bytes& lane, std::uint8_t* row)
 {
     uint8x16x4_t first[group];
     uint8x16_t fifth[group];
     NEON_UNROLL for (int r = 0; r < group; ++r) NEON_UNROLL for (int p = 0; p < 5; ++p)
     {
-        const std::uint16_t* even = rows.state[b][warm_up + group * 2 * p + r];
-        const uint8x16_t top =
-            vuzp2q_u8(vreinterpretq_u8_u16(vld1q_u16(even)), vreinterpretq_u8_u16(vld1q_u16(even + group * lanes)));
+        const uint8x16_t top = vld1q_u8(lane[r * groups + 2 * p]);
         if (p < 4)
             first[r].val[p] = top;
         else

@@ -24,8 +24,8 @@ inline void store_lane(const uint8x8x4_t (&v)[half], std::uint8_t*& p)
     p += chunk - half * group;
 }
 
-// The own columns of the old row at row, lane k's from column chunk * k.
-inline void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
+// The own columns of the row at row, lane k's from column chunk * k.
+inline void load_lanes(lane_bytes& lane, const std::uint8_t* row)
 {
     NEON_UNROLL for (int first = 0; first < chunk; first += half * group)
     {
@@ -41,18 +41,18 @@ inline void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
         load_lane<6>(v, p);
         load_lane<7>(v, p);
         NEON_UNROLL for (int g = 0; g < half; ++g) NEON_UNROLL for (int i = 0; i < group; ++i)
-            vst1_u8(rows.below[b][below_slot(first + group * g + i)], v[g].val[i]);
+            vst1_u8(lane[lane_slot(first + group * g + i)], v[g].val[i]);
     }
 }
 
-// Writes the top bytes of the states of the lanes' own steps back to the row.
-inline void store_lanes(const lane_rows& rows, int b, std::uint8_t* row)
+// Writes the lanes' own columns back to the row at row.
+inline void store_lanes(const lane_bytes& lane, std::uint8_t* row)
 {
     NEON_UNROLL for (int first = 0; first < chunk; first += half * group)
     {
         uint8x8x4_t v[half];
         NEON_UNROLL for (int g = 0; g < half; ++g) NEON_UNROLL for (int i = 0; i < group; ++i) v[g].val[i] =
-            vshrn_n_u16(vld1q_u16(rows.state[b][warm_up + first + group * g + i]), 8);
+            vld1_u8(lane[lane_slot(first + group * g + i)]);
         std::uint8_t* p = row + first;
         store_lane<0>(v, p);
         store_lane<1>(v, p);

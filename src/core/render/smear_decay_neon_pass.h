@@ -15,9 +15,10 @@
 //   part a row four ways or join it again: on AArch64 whole 64-byte ld4 and
 //   st4 with table lookups between them and the lanes, on ARMv7 single-lane
 //   ones (smear_decay_neon_lanes_*.h).
-// - An addend is a widening add of the right and lower bytes, the upper byte
-//   accumulated from the row above's state shifted right by 8, then the shift
-//   left by 6 and the -32 in it.
+// - Only the top bytes of the states are kept, in the layout the structure
+//   loads and stores use: they are the new bytes and all that the next step
+//   takes from a state. An addend is then two widening adds of the right,
+//   lower and upper bytes, the shift left by 6 and the -32 in it.
 //
 // The pass itself, for the two files that instantiate it: smear_decay_neon.cpp
 // (the program's) and smear_decay_neon_repairs.cpp (the tests').
@@ -45,19 +46,24 @@ static_assert(chunk * lanes == frame_width && chunk % group == 0);
 
 // Own column j of the lanes is kept at slot (j % 4) * 10 + j / 4: the
 // columns four apart side by side, as ld4 parts a row.
-constexpr int below_slot(int j) { return (j % group) * groups + j / group; }
+constexpr int lane_slot(int j) { return (j % group) * groups + j / group; }
+
+// A row's own columns in lane order: lane k's column j at [lane_slot(j)][k].
+using lane_bytes = std::uint8_t[chunk][lanes];
 
 // Per row, in lane order: lane k, step t is column chunk * k - warm_up + t.
-// Two of each, for this row and the row above, chosen by row parity b.
+// Two of each, for this row and the row above, chosen by row parity b. Only
+// the top bytes of the states are kept: the rest never reaches the next
+// step's top byte.
 struct lane_rows {
-    alignas(16) std::uint8_t below[2][chunk][lanes]; // the old row below, own columns: [b][below_slot(t - warm_up)][k]
-    alignas(16) std::uint16_t addend[2][steps][lanes]; // only steps chunk to 51 are kept
-    alignas(16) std::uint16_t state[2][steps][lanes];
+    alignas(16) lane_bytes below[2];                           // the old row below
+    alignas(16) lane_bytes top[2];                             // the new row
+    alignas(16) std::uint16_t last_addends[2][warm_up][lanes]; // of steps chunk to 51
 };
 
 inline uint8x8_t below_step(const lane_rows& rows, int b, int t)
 {
-    return vld1_u8(rows.below[b][below_slot(t - warm_up)]);
+    return vld1_u8(rows.below[b][lane_slot(t - warm_up)]);
 }
 
 // Lane k takes lane k - 1 of v; lane 0 takes lane 7 of before.
@@ -70,16 +76,17 @@ inline uint16x8_t rotate_up_from(uint16x8_t v, uint16x8_t before) { return vextq
 #endif
 
 // The addends of own step t: ((right + lower + upper - 32) << 6). The upper
-// byte is the top byte of the row above's state; the right one the old byte
-// one column on, the row above's "below" one step on, and past a lane's last
-// step the next lane's first own column (for the last lane, the first byte
-// of the row below).
+// byte is the row above's new one; the right one the old byte one column on,
+// the row above's "below" one step on, and past a lane's last step the next
+// lane's first own column (for the last lane, the first byte of the row
+// below).
 inline uint16x8_t own_addends(const lane_rows& rows, int b, int t)
 {
     const int above = 1 - b;
     const uint8x8_t right = t + 1 < steps ? below_step(rows, above, t + 1)
                                           : vext_u8(below_step(rows, above, warm_up), below_step(rows, b, warm_up), 1);
-    const uint16x8_t sum = vsraq_n_u16(vaddl_u8(right, below_step(rows, b, t)), vld1q_u16(rows.state[above][t]), 8);
+    const uint8x8_t upper = vld1_u8(rows.top[above][lane_slot(t - warm_up)]);
+    const uint16x8_t sum = vaddw_u8(vaddl_u8(right, below_step(rows, b, t)), upper);
     return vaddq_u16(vshlq_n_u16(sum, 6), vdupq_n_u16(static_cast<std::uint16_t>(-32 << 6)));
 }
 
@@ -87,28 +94,32 @@ inline uint16x8_t own_addends(const lane_rows& rows, int b, int t)
 std::uint16_t own_addend(const lane_rows& rows, int b, int t, int k)
 {
     const int above = 1 - b, column = t - warm_up;
-    const unsigned right = column + 1 < chunk ? rows.below[above][below_slot(column + 1)][k]
-                           : k + 1 < lanes    ? rows.below[above][below_slot(0)][k + 1]
-                                              : rows.below[b][below_slot(0)][0];
-    const unsigned sum = right + rows.below[b][below_slot(column)][k] + (rows.state[above][t][k] >> 8u);
+    const unsigned right = column + 1 < chunk ? rows.below[above][lane_slot(column + 1)][k]
+                           : k + 1 < lanes    ? rows.below[above][lane_slot(0)][k + 1]
+                                              : rows.below[b][lane_slot(0)][0];
+    const unsigned sum = right + rows.below[b][lane_slot(column)][k] + rows.top[above][lane_slot(column)][k];
     return static_cast<std::uint16_t>((sum - 32) << 6);
 }
 
-// Recomputes, in lane order, every chunk whose entry byte is not the true one.
-int repair(lane_rows& rows, int b, int first_lane)
+// Recomputes, in lane order, every chunk whose entry byte is not the true
+// one, the byte its lane computed before its first column.
+int repair(lane_rows& rows, int b, const std::uint8_t* entry, int first_lane)
 {
-    std::uint16_t(&state)[steps][lanes] = rows.state[b];
+    lane_bytes& top = rows.top[b];
     int repaired = 0;
     for (int k = first_lane; k < lanes; ++k) {
-        std::uint16_t truth = state[steps - 1][k - 1];
-        if (((truth ^ state[warm_up - 1][k]) >> 8) == 0)
+        unsigned truth = top[lane_slot(chunk - 1)][k - 1];
+        if (truth == entry[k])
             continue;
         ++repaired;
         for (int t = warm_up; t < steps; ++t) {
-            truth = static_cast<std::uint16_t>((truth >> 2) + own_addend(rows, b, t, k));
-            if (((truth ^ state[t][k]) >> 8) == 0)
+            // A state is its top byte times 256, the step's shift makes it
+            // times 64.
+            truth = static_cast<std::uint16_t>((truth << 6) + own_addend(rows, b, t, k)) >> 8u;
+            std::uint8_t& byte = top[lane_slot(t - warm_up)][k];
+            if (truth == byte)
                 break; // joined the lane: the rest of the chunk is right
-            state[t][k] = truth;
+            byte = static_cast<std::uint8_t>(truth);
         }
     }
     return repaired;
@@ -117,23 +128,24 @@ int repair(lane_rows& rows, int b, int first_lane)
 // One row. b is this row's half of the scratch rows, 1 - b the row above's.
 // start holds the states the lanes start from; it becomes the next row's.
 // Only the last 12 addends are kept, for the warm-up steps that take them;
-// the others are made as the steps need them.
+// the others are made as the steps need them. The top bytes of the states
+// are kept in pairs of columns four apart, as the slots hold them.
 template <bool wrong_guesses, int b>
 __attribute__((always_inline)) inline int pass_row(lane_rows& rows, std::uint8_t* row, uint16x8_t& start)
 {
     constexpr int above = 1 - b;
-    load_lanes(rows, b, row + frame_width);
-    NEON_UNROLL for (int t = chunk; t < steps; ++t) vst1q_u16(rows.addend[b][t], own_addends(rows, b, t));
+    load_lanes(rows.below[b], row + frame_width);
+    NEON_UNROLL for (int t = chunk; t < steps; ++t) vst1q_u16(rows.last_addends[b][t - chunk], own_addends(rows, b, t));
 
-    uint16x8_t state = start, entry = start;
+    uint16x8_t state = start, entry = start, held[group];
     NEON_UNROLL for (int t = 0; t < steps; ++t)
     {
         // Warm-up columns belong to the chunk before: lane k - 1's last
         // steps, and for lane 0 the last steps of the row above.
         const uint16x8_t addend =
-            t < warm_up ? rotate_up_from(vld1q_u16(rows.addend[b][t + chunk]), vld1q_u16(rows.addend[above][t + chunk]))
+            t < warm_up ? rotate_up_from(vld1q_u16(rows.last_addends[b][t]), vld1q_u16(rows.last_addends[above][t]))
             : t < chunk ? own_addends(rows, b, t)
-                        : vld1q_u16(rows.addend[b][t]);
+                        : vld1q_u16(rows.last_addends[b][t - chunk]);
         state = vsraq_n_u16(addend, state, 2);
         if (t == warm_up - 1) {
             if (wrong_guesses) { // flip the entry byte's low bit in every lane but the exact first one
@@ -142,21 +154,31 @@ __attribute__((always_inline)) inline int pass_row(lane_rows& rows, std::uint8_t
             }
             entry = state;
         }
-        if (t >= warm_up - 1)
-            vst1q_u16(rows.state[b][t], state);
+        const int column = t - warm_up;
+        if (column >= 0 && column / group % 2 == 0)
+            held[column % group] = state;
+        else if (column >= 0)
+            vst1q_u8(rows.top[b][lane_slot(column - group)],
+                     vuzpq_u8(vreinterpretq_u8_u16(held[column % group]), vreinterpretq_u8_u16(state)).val[1]);
     }
 
     // Lane k's entry byte against lane k - 1's last byte; lane 0 is exact.
-    const uint8x8_t differ = vshrn_n_u16(veorq_u16(entry, rotate_up_from(state, state)), 8);
+    const uint8x8_t entry_bytes = vshrn_n_u16(entry, 8);
+    const uint8x8_t differ = veor_u8(entry_bytes, vshrn_n_u16(rotate_up_from(state, state), 8));
     const std::uint64_t wrong = vget_lane_u64(vreinterpret_u64_u8(differ), 0) & ~std::uint64_t{0xff};
-    const int repaired = __builtin_expect(wrong != 0, 0) ? repair(rows, b, __builtin_ctzll(wrong) / 8) : 0;
+    int repaired = 0;
+    if (__builtin_expect(wrong != 0, 0)) {
+        std::uint8_t entries[lanes];
+        vst1_u8(entries, entry_bytes);
+        repaired = repair(rows, b, entries, __builtin_ctzll(wrong) / 8);
+    }
 
-    store_lanes(rows, b, row);
+    store_lanes(rows.top[b], row);
     // The next row's lanes start from this row's states: lane 0 from column
     // 307, to replay the last 12 steps exactly; lane k from column
     // chunk * k - warm_up - 1, the byte above the one before its first step,
     // as its guess.
-    const uint16x8_t column_before = vld1q_u16(rows.state[b][chunk - 1]);
+    const uint16x8_t column_before = vshll_n_u8(vld1_u8(rows.top[b][lane_slot(chunk - warm_up - 1)]), 8);
     start = rotate_up_from(column_before, column_before);
     return repaired;
 }
@@ -165,17 +187,15 @@ template <bool wrong_guesses>
 int pass(std::uint8_t* buffer)
 {
     lane_rows rows{};
-    // Row 0 plays the row above row 1: its bytes as states, the old row 1
+    // Row 0 plays the row above row 1: its bytes as new ones, the old row 1
     // as its "below". Lane 0 of row 1 must enter with byte 319 of row 0, so
     // it starts there and its warm-up addends hold it: from 256 v, adding
     // 192 v after the shift gives 256 v again.
-    load_lanes(rows, 0, buffer + frame_width);
-    for (int t = warm_up; t < steps; ++t)
-        for (int k = 0; k < lanes; ++k)
-            rows.state[0][t][k] = static_cast<std::uint16_t>(buffer[chunk * k - warm_up + t] << 8);
+    load_lanes(rows.top[0], buffer);
+    load_lanes(rows.below[0], buffer + frame_width);
     const unsigned corner = buffer[frame_width - 1];
-    for (int t = chunk; t < steps; ++t)
-        rows.addend[0][t][lanes - 1] = static_cast<std::uint16_t>(192 * corner);
+    for (int t = 0; t < warm_up; ++t)
+        rows.last_addends[0][t][lanes - 1] = static_cast<std::uint16_t>(192 * corner);
     std::uint16_t first[lanes];
     first[0] = static_cast<std::uint16_t>(corner << 8);
     for (int k = 1; k < lanes; ++k)
