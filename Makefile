@@ -130,6 +130,21 @@ arm-bench: $(DEPS)/base $(DEPS)/build $(DEPS)/arm-bench
 	@scripts/arm-bench.sh "$$(scripts/qemu-insn-plugin.sh $(BUILD)/qemu-insn)" \
 	  $(BUILD)/arm64:qemu-aarch64 $(BUILD)/armhf:qemu-arm $(BUILD)/armhf:qemu-arm:cortex-r5f
 
+# The filter's fuzz target, which checks every form against the plain pass,
+# built with libFuzzer for arm64 and run under qemu-aarch64 for
+# ARM_FUZZ_RUNS executions from its committed corpus (without LeakSanitizer,
+# which cannot run under qemu); new inputs go to $(BUILD)/arm64-fuzz/found/,
+# faults to $(BUILD)/arm64-fuzz/.
+ARM_FUZZ_RUNS ?= 1000
+.PHONY: arm64-fuzz
+arm64-fuzz: $(DEPS)/build $(DEPS)/arm64-fuzz
+	cmake -S . -B $(BUILD)/arm64-fuzz -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON >/dev/null
+	cmake --build $(BUILD)/arm64-fuzz -j $(JOBS) --target smear_decay_fuzz >/dev/null
+	mkdir -p $(BUILD)/arm64-fuzz/found
+	cd $(BUILD)/arm64-fuzz && ASAN_OPTIONS=detect_leaks=0 qemu-aarch64 fuzz/smear_decay_fuzz -runs=$(ARM_FUZZ_RUNS) \
+		found $(CURDIR)/fuzz/corpus/smear_decay_fuzz
+
 # The intro on a web page: $(WEB_BUILD) holds intro.html, the whole page in one
 # file (and index.html, the same, for a server's /), built with Debian's
 # emscripten (cmake/emscripten.cmake); web-run serves it on

@@ -3,7 +3,7 @@
 # As root it runs apt-get; otherwise it names what to install and stops.
 # Without arguments, what the programs need to build and run (make run);
 # arguments name more groups: build (the whole build: make), test (make
-# test), dosbox, bench, arm-bench, fuzz, web, windows, package, package-test.
+# test), dosbox, bench, arm-bench, fuzz, arm64-fuzz, web, windows, package, package-test.
 # apt's own output is shown only when it fails.
 set -euo pipefail
 
@@ -25,6 +25,7 @@ for group in "$@"; do
     bench) packages+=(libbenchmark-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     arm-bench) packages+=(dpkg-dev libglib2.0-dev) ;; # qemu's insn plugin, built from its Debian source
+    arm64-fuzz) packages+=(clang libclang-rt-14-dev:arm64) ;; # libFuzzer and the sanitizers for arm64
     web) packages+=(emscripten nodejs chromium python3) ;; # the web page, its tests in headless Chromium
     # The Windows build (scripts/windows-deps.sh), its tests under Wine, its zip.
     windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ninja-build wine wine64 zip unzip groff-base) ;;
