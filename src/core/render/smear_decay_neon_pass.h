@@ -51,20 +51,15 @@ constexpr int lane_slot(int j) { return (j % group) * groups + j / group; }
 // A row's own columns in lane order: lane k's column j at [lane_slot(j)][k].
 using lane_bytes = std::uint8_t[chunk][lanes];
 
-// Per row, in lane order: lane k, step t is column chunk * k - warm_up + t.
-// Two of each, for this row and the row above, chosen by row parity b. Only
-// the top bytes of the states are kept: the rest never reaches the next
-// step's top byte.
+// Per row, in lane order: lane k, step t is column chunk * k - warm_up + t,
+// and its own column j is step warm_up + j. Two of each, for this row and the
+// row above, chosen by row parity b. Only the top bytes of the states are
+// kept: the rest never reaches the next step's top byte.
 struct lane_rows {
     alignas(16) lane_bytes below[2];                           // the old row below
     alignas(16) lane_bytes top[2];                             // the new row
-    alignas(16) std::uint16_t last_addends[2][warm_up][lanes]; // of steps chunk to 51
+    alignas(16) std::uint16_t last_addends[2][warm_up][lanes]; // of own columns 28 to 39
 };
-
-inline uint8x8_t below_step(const lane_rows& rows, int b, int t)
-{
-    return vld1_u8(rows.below[b][lane_slot(t - warm_up)]);
-}
 
 // Lane k takes lane k - 1 of v; lane 0 takes lane 7 of before.
 inline uint16x8_t rotate_up_from(uint16x8_t v, uint16x8_t before) { return vextq_u16(before, v, 7); }
@@ -75,25 +70,53 @@ inline uint16x8_t rotate_up_from(uint16x8_t v, uint16x8_t before) { return vextq
 #include "core/render/smear_decay_neon_lanes_armv7.h"
 #endif
 
-// The addends of own step t: ((right + lower + upper - 32) << 6). The upper
+// The addends of own columns: ((right + lower + upper - 32) << 6). The upper
 // byte is the row above's new one; the right one the old byte one column on,
-// the row above's "below" one step on, and past a lane's last step the next
-// lane's first own column (for the last lane, the first byte of the row
-// below).
-inline uint16x8_t own_addends(const lane_rows& rows, int b, int t)
+// the row above's "below" one step on, and past a lane's last column the
+// next lane's first (for the last lane, the first byte of the row below).
+inline uint16x8_t addends_of(uint8x8_t right, uint8x8_t lower, uint8x8_t upper)
 {
-    const int above = 1 - b;
-    const uint8x8_t right = t + 1 < steps ? below_step(rows, above, t + 1)
-                                          : vext_u8(below_step(rows, above, warm_up), below_step(rows, b, warm_up), 1);
-    const uint8x8_t upper = vld1_u8(rows.top[above][lane_slot(t - warm_up)]);
-    const uint16x8_t sum = vaddw_u8(vaddl_u8(right, below_step(rows, b, t)), upper);
+    const uint16x8_t sum = vaddw_u8(vaddl_u8(right, lower), upper);
     return vaddq_u16(vshlq_n_u16(sum, 6), vdupq_n_u16(static_cast<std::uint16_t>(-32 << 6)));
 }
 
-// The same for lane k alone.
-std::uint16_t own_addend(const lane_rows& rows, int b, int t, int k)
+inline uint8x8_t right_of(const lane_rows& rows, int b, int column)
 {
-    const int above = 1 - b, column = t - warm_up;
+    const int above = 1 - b;
+    return column + 1 < chunk
+               ? vld1_u8(rows.below[above][lane_slot(column + 1)])
+               : vext_u8(vld1_u8(rows.below[above][lane_slot(0)]), vld1_u8(rows.below[b][lane_slot(0)]), 1);
+}
+
+inline uint16x8_t own_addends(const lane_rows& rows, int b, int column)
+{
+    return addends_of(right_of(rows, b, column), vld1_u8(rows.below[b][lane_slot(column)]),
+                      vld1_u8(rows.top[1 - b][lane_slot(column)]));
+}
+
+// Columns j and j + 4 lie in neighbouring slots: where j / 4 is even, their
+// addends are made together, from one 16-byte load of each neighbour.
+struct addend_pair {
+    uint16x8_t first, second;
+};
+
+constexpr bool pairs_ahead(int column) { return column / group % 2 == 0; }
+
+inline addend_pair own_addend_pair(const lane_rows& rows, int b, int column)
+{
+    const uint8x16_t lower = vld1q_u8(rows.below[b][lane_slot(column)]);
+    const uint8x16_t upper = vld1q_u8(rows.top[1 - b][lane_slot(column)]);
+    const uint8x16_t right = column + group + 1 < chunk
+                                 ? vld1q_u8(rows.below[1 - b][lane_slot(column + 1)])
+                                 : vcombine_u8(right_of(rows, b, column), right_of(rows, b, column + group));
+    return {addends_of(vget_low_u8(right), vget_low_u8(lower), vget_low_u8(upper)),
+            addends_of(vget_high_u8(right), vget_high_u8(lower), vget_high_u8(upper))};
+}
+
+// The same for lane k alone.
+std::uint16_t own_addend(const lane_rows& rows, int b, int column, int k)
+{
+    const int above = 1 - b;
     const unsigned right = column + 1 < chunk ? rows.below[above][lane_slot(column + 1)][k]
                            : k + 1 < lanes    ? rows.below[above][lane_slot(0)][k + 1]
                                               : rows.below[b][lane_slot(0)][0];
@@ -112,11 +135,11 @@ int repair(lane_rows& rows, int b, const std::uint8_t* entry, int first_lane)
         if (truth == entry[k])
             continue;
         ++repaired;
-        for (int t = warm_up; t < steps; ++t) {
+        for (int column = 0; column < chunk; ++column) {
             // A state is its top byte times 256, the step's shift makes it
             // times 64.
-            truth = static_cast<std::uint16_t>((truth << 6) + own_addend(rows, b, t, k)) >> 8u;
-            std::uint8_t& byte = top[lane_slot(t - warm_up)][k];
+            truth = static_cast<std::uint16_t>((truth << 6) + own_addend(rows, b, column, k)) >> 8u;
+            std::uint8_t& byte = top[lane_slot(column)][k];
             if (truth == byte)
                 break; // joined the lane: the rest of the chunk is right
             byte = static_cast<std::uint8_t>(truth);
@@ -127,39 +150,65 @@ int repair(lane_rows& rows, int b, const std::uint8_t* entry, int first_lane)
 
 // One row. b is this row's half of the scratch rows, 1 - b the row above's.
 // start holds the states the lanes start from; it becomes the next row's.
-// Only the last 12 addends are kept, for the warm-up steps that take them;
-// the others are made as the steps need them. The top bytes of the states
-// are kept in pairs of columns four apart, as the slots hold them.
+// Only the last 12 columns' addends are kept, for the warm-up steps that take
+// them; the others are made as the steps need them.
 template <bool wrong_guesses, int b>
 __attribute__((always_inline)) inline int pass_row(lane_rows& rows, std::uint8_t* row, uint16x8_t& start)
 {
     constexpr int above = 1 - b;
     load_lanes(rows.below[b], row + frame_width);
-    NEON_UNROLL for (int t = chunk; t < steps; ++t) vst1q_u16(rows.last_addends[b][t - chunk], own_addends(rows, b, t));
-
-    uint16x8_t state = start, entry = start, held[group];
-    NEON_UNROLL for (int t = 0; t < steps; ++t)
+    // The last 12 columns: 28 to 31 alone (their pairs are made below),
+    // 32 to 35 with 36 to 39.
+    constexpr int kept = chunk - warm_up;
+    NEON_UNROLL for (int column = kept; column < kept + group; ++column)
+        vst1q_u16(rows.last_addends[b][column - kept], own_addends(rows, b, column));
+    NEON_UNROLL for (int column = kept + group; column < kept + 2 * group; ++column)
     {
-        // Warm-up columns belong to the chunk before: lane k - 1's last
-        // steps, and for lane 0 the last steps of the row above.
-        const uint16x8_t addend =
-            t < warm_up ? rotate_up_from(vld1q_u16(rows.last_addends[b][t]), vld1q_u16(rows.last_addends[above][t]))
-            : t < chunk ? own_addends(rows, b, t)
-                        : vld1q_u16(rows.last_addends[b][t - chunk]);
-        state = vsraq_n_u16(addend, state, 2);
-        if (t == warm_up - 1) {
-            if (wrong_guesses) { // flip the entry byte's low bit in every lane but the exact first one
-                const std::uint16_t flip[lanes] = {0, 256, 256, 256, 256, 256, 256, 256};
-                state = veorq_u16(state, vld1q_u16(flip));
-            }
-            entry = state;
-        }
-        const int column = t - warm_up;
-        if (column >= 0 && column / group % 2 == 0)
+        const addend_pair pair = own_addend_pair(rows, b, column);
+        vst1q_u16(rows.last_addends[b][column - kept], pair.first);
+        vst1q_u16(rows.last_addends[b][column + group - kept], pair.second);
+    }
+
+    // Warm-up columns belong to the chunk before: lane k - 1's last steps,
+    // and for lane 0 the last steps of the row above.
+    uint16x8_t state = start;
+    NEON_UNROLL for (int t = 0; t < warm_up; ++t) state = vsraq_n_u16(
+        rotate_up_from(vld1q_u16(rows.last_addends[b][t]), vld1q_u16(rows.last_addends[above][t])), state, 2);
+    if (wrong_guesses) { // flip the entry byte's low bit in every lane but the exact first one
+        const std::uint16_t flip[lanes] = {0, 256, 256, 256, 256, 256, 256, 256};
+        state = veorq_u16(state, vld1q_u16(flip));
+    }
+    const uint16x8_t entry = state;
+
+    // The top bytes of columns j and j + 4 go to their two slots together.
+    uint16x8_t held[group];
+    const auto keep_top = [&](int column) {
+        if (pairs_ahead(column))
             held[column % group] = state;
-        else if (column >= 0)
+        else
             vst1q_u8(rows.top[b][lane_slot(column - group)],
                      vuzpq_u8(vreinterpretq_u8_u16(held[column % group]), vreinterpretq_u8_u16(state)).val[1]);
+    };
+    uint16x8_t ahead[group];
+    NEON_UNROLL for (int column = 0; column < kept; ++column)
+    {
+        uint16x8_t addend;
+        if (!pairs_ahead(column)) {
+            addend = ahead[column % group];
+        } else if (column + group < kept) {
+            const addend_pair pair = own_addend_pair(rows, b, column);
+            addend = pair.first;
+            ahead[column % group] = pair.second;
+        } else {
+            addend = own_addends(rows, b, column);
+        }
+        state = vsraq_n_u16(addend, state, 2);
+        keep_top(column);
+    }
+    NEON_UNROLL for (int column = kept; column < chunk; ++column)
+    {
+        state = vsraq_n_u16(vld1q_u16(rows.last_addends[b][column - kept]), state, 2);
+        keep_top(column);
     }
 
     // Lane k's entry byte against lane k - 1's last byte; lane 0 is exact.
