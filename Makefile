@@ -107,6 +107,39 @@ bench: $(DEPS)/build $(DEPS)/bench
 	$(BENCH_BUILD)/bench/intro_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 		--benchmark_report_aggregates_only=true --benchmark_min_time=0.2 $(BENCH_FLAGS)
 
+# Instructions per filter pass for every form, and per frame, on aarch64 and
+# armhf, and on armhf on a processor model without NEON (cortex-r5f), counted
+# under qemu-user by its insn plugin, which is built from Debian's qemu
+# source into $(BUILD)/qemu-insn once (scripts/qemu-insn-plugin.sh,
+# scripts/arm-bench.sh). ARM_BENCH_PROGRAMS are the counting programs, built
+# in $(BUILD)/arm64 and $(BUILD)/armhf, which the cross builds share.
+ARM_BENCH_PROGRAMS = filter_instructions enlarge_instructions
+ARM_BENCH_BUILDS = arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf
+.PHONY: arm-bench
+arm-bench: $(DEPS)/base $(DEPS)/build $(DEPS)/arm-bench
+	@for arch in $(ARM_BENCH_BUILDS); do \
+	  cmake -S . -B $(BUILD)/$${arch%%:*} -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$${arch#*:}.cmake \
+	    $(filter -DINTRO_WERROR%,$(CMAKE_FLAGS)) >/dev/null && \
+	  cmake --build $(BUILD)/$${arch%%:*} -j $(JOBS) --target $(ARM_BENCH_PROGRAMS) >/dev/null || exit 1; \
+	done
+	@scripts/arm-bench.sh "$$(scripts/qemu-insn-plugin.sh $(BUILD)/qemu-insn)" \
+	  $(BUILD)/arm64:qemu-aarch64 $(BUILD)/armhf:qemu-arm $(BUILD)/armhf:qemu-arm:cortex-r5f
+
+# The filter's fuzz target, which checks every form against the plain pass,
+# built with libFuzzer for arm64 and run under qemu-aarch64 for
+# ARM_FUZZ_RUNS executions from its committed corpus (without LeakSanitizer,
+# which cannot run under qemu); new inputs go to $(BUILD)/arm64-fuzz/found/,
+# faults to $(BUILD)/arm64-fuzz/.
+ARM_FUZZ_RUNS ?= 1000
+.PHONY: arm64-fuzz
+arm64-fuzz: $(DEPS)/build $(DEPS)/arm64-fuzz
+	cmake -S . -B $(BUILD)/arm64-fuzz -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON >/dev/null
+	cmake --build $(BUILD)/arm64-fuzz -j $(JOBS) --target smear_decay_fuzz >/dev/null
+	mkdir -p $(BUILD)/arm64-fuzz/found
+	cd $(BUILD)/arm64-fuzz && ASAN_OPTIONS=detect_leaks=0 qemu-aarch64 fuzz/smear_decay_fuzz -runs=$(ARM_FUZZ_RUNS) \
+		found $(CURDIR)/fuzz/corpus/smear_decay_fuzz
+
 # The intro on a web page: $(WEB_BUILD) holds intro.html, the whole page in one
 # file (and index.html, the same, for a server's /), built with Debian's
 # emscripten (cmake/emscripten.cmake); it prints the page's size, gzipped too.

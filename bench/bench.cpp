@@ -143,17 +143,35 @@ void filter(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * pass_bytes);
 }
 
-// A form of the table; for the AVX2 and SSE4.1 passes, how many of their
-// chunks a pass repairs on this buffer as well.
+using repairs_routine = int (*)(std::uint8_t*, bool);
+
+// The form with its bookkeeping exposed of a pass that guesses and repairs,
+// or nullptr.
+repairs_routine repairs_of(void (*pass)(std::uint8_t*))
+{
+#if defined(SMEAR_DECAY_HAS_AVX2)
+    if (pass == smear_decay_avx2)
+        return smear_decay_avx2_repairs;
+    if (pass == smear_decay_sse41)
+        return smear_decay_sse41_repairs;
+#endif
+#if defined(SMEAR_DECAY_HAS_NEON)
+    if (pass == smear_decay_neon)
+        return smear_decay_neon_repairs;
+#endif
+    (void)pass;
+    return nullptr;
+}
+
+// A form of the table; for the passes that guess, how many of their chunks
+// a pass repairs on this buffer as well.
 void table_filter(benchmark::State& state, const smear_decay_form& form)
 {
     if (!form.runs_here()) {
         state.SkipWithError("this processor cannot run this form");
         return;
     }
-#if defined(SMEAR_DECAY_HAS_AVX2)
-    if (form.pass == smear_decay_avx2 || form.pass == smear_decay_sse41) {
-        const auto checked = form.pass == smear_decay_avx2 ? smear_decay_avx2_repairs : smear_decay_sse41_repairs;
+    if (const repairs_routine checked = repairs_of(form.pass)) {
         frame f = warm_buffer();
         long repaired = 0;
         const int sample = 200;
@@ -161,7 +179,6 @@ void table_filter(benchmark::State& state, const smear_decay_form& form)
             repaired += checked(f.data(), false);
         state.counters["repaired/pass"] = static_cast<double>(repaired) / sample;
     }
-#endif
     frame f = warm_buffer();
     for (auto _ : state) {
         form.pass(f.data());

@@ -3,7 +3,7 @@
 # As root it runs apt-get; otherwise it names what to install and stops.
 # Without arguments, what the programs need to build and run (make run);
 # arguments name more groups: build (the whole build: make), test (make
-# test), dosbox, bench, fuzz, web, windows, package, package-test.
+# test), dosbox, bench, arm-bench, fuzz, arm64-fuzz, web, windows, package, package-test.
 # apt's own output is shown only when it fails.
 set -euo pipefail
 
@@ -38,6 +38,13 @@ for group in "$@"; do
     fuzz)
       clang=$(clang_version)
       packages+=(clang ${clang:+"libclang-rt-$clang-dev"})
+      [[ -n $clang ]] || again=true
+      ;;
+    arm-bench) packages+=(dpkg-dev libglib2.0-dev) ;; # qemu's insn plugin, built from its Debian source
+    # libFuzzer and the sanitizers for arm64, of the same clang.
+    arm64-fuzz)
+      clang=$(clang_version)
+      packages+=(clang ${clang:+"libclang-rt-$clang-dev:arm64"})
       [[ -n $clang ]] || again=true
       ;;
     web) packages+=(emscripten nodejs chromium python3) ;; # the web page, its tests in headless Chromium

@@ -10,7 +10,8 @@ set(INTRO_RENDER_SOURCES
     ${INTRO_CORE_DIR}/render/smear_decay_serial.cpp
     ${INTRO_CORE_DIR}/render/smear_decay_swar.cpp
     ${INTRO_CORE_DIR}/render/smear_decay_avx2.cpp
-    ${INTRO_CORE_DIR}/render/smear_decay_sse41.cpp)
+    ${INTRO_CORE_DIR}/render/smear_decay_sse41.cpp
+    ${INTRO_CORE_DIR}/render/smear_decay_neon.cpp)
 set(INTRO_FILTER_CHOICE ${INTRO_CORE_DIR}/render/smear_decay.cpp)
 set(INTRO_SCENE_SOURCES
     ${INTRO_CORE_DIR}/scene/scene.cpp

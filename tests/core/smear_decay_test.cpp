@@ -290,20 +290,27 @@ TEST(SmearDecaySwar, OwnGuessesAreMostlyRight)
     }
 }
 
-#if defined(SMEAR_DECAY_HAS_AVX2)
-// The forms that guess and repair, with their bookkeeping exposed. Both run
-// the same lanes and chunks, so the same counts hold for both.
+#if defined(SMEAR_DECAY_HAS_AVX2) || defined(SMEAR_DECAY_HAS_NEON)
+// The forms that guess and repair, with their bookkeeping exposed, and how
+// many chunks of each row start from a guess: AVX2 and SSE4.1 run the same
+// sixteen lanes of 20 columns, NEON eight of 40.
 struct guessing_form {
     const char* name;
     int (*checked)(std::uint8_t*, bool);
     bool (*runs_here)();
+    int guessed_chunks;
 };
 
 void PrintTo(const guessing_form& form, std::ostream* out) { *out << form.name; }
 
 const guessing_form guessing_forms[] = {
-    {"avx2", smear_decay_avx2_repairs, smear_decay_avx2_supported},
-    {"sse41", smear_decay_sse41_repairs, smear_decay_sse41_supported},
+#if defined(SMEAR_DECAY_HAS_AVX2)
+    {"avx2", smear_decay_avx2_repairs, smear_decay_avx2_supported, 15},
+    {"sse41", smear_decay_sse41_repairs, smear_decay_sse41_supported, 15},
+#endif
+#if defined(SMEAR_DECAY_HAS_NEON)
+    {"neon", smear_decay_neon_repairs, smear_decay_neon_supported, 7},
+#endif
 };
 
 class SmearDecayGuesses : public ::testing::TestWithParam<guessing_form> {
@@ -324,10 +331,10 @@ TEST_P(SmearDecayGuesses, BuiltStartsDefeatTheGuesses)
         long repaired = 0;
         for (int n = 0; n < 30; ++n)
             repaired += GetParam().checked(f.data(), false);
-        // Of 30 x 2,970 guessed chunks: the built starts repair over 1,300,
-        // the others about 40.
+        // Of 30 x 198 guessed chunks a row: with sixteen lanes the built
+        // starts repair over 1,300, the others about 40.
         if (built)
-            EXPECT_GT(repaired, 1000) << name;
+            EXPECT_GT(repaired, 1000 * GetParam().guessed_chunks / 15) << name;
         else
             EXPECT_LT(repaired, 200) << name;
     }
@@ -335,10 +342,10 @@ TEST_P(SmearDecayGuesses, BuiltStartsDefeatTheGuesses)
 
 TEST_P(SmearDecayGuesses, WrongGuessesSendEveryChunkToTheRepair)
 {
-    // 15 guessed chunks in each of 198 rows. A chunk escapes only where
+    // The guessed chunks of each of 198 rows. A chunk escapes only where
     // the repair of the chunk before it moved the true byte onto its wrong
     // entry byte, which happens in flat regions where the two differ by one.
-    const int chunks = 15 * 198;
+    const int chunks = GetParam().guessed_chunks * 198;
     for (auto& [name, f] : comparison_starts()) {
         for (int n = 0; n < 20; ++n)
             EXPECT_GT(GetParam().checked(f.data(), true), chunks * 9 / 10) << name << " pass " << n;

@@ -18,6 +18,22 @@ void smear_decay(std::uint8_t* buffer)
     pass(buffer);
 }
 
+#elif defined(__aarch64__)
+
+void smear_decay(std::uint8_t* buffer) { smear_decay_neon(buffer); }
+
+#elif defined(SMEAR_DECAY_HAS_NEON)
+
+// 32-bit ARM: NEON where the processor has it, otherwise the SWAR form,
+// which there takes fewer instructions than the serial one.
+using pass_routine = void (*)(std::uint8_t*);
+
+void smear_decay(std::uint8_t* buffer)
+{
+    static const pass_routine pass = smear_decay_neon_supported() ? smear_decay_neon : smear_decay_swar;
+    pass(buffer);
+}
+
 #elif defined(INTRO_DOS)
 
 // The DOS build's 386, where the count of instructions is the time.

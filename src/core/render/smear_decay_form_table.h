@@ -21,6 +21,10 @@ inline void smear_decay_avx2_every_guess_wrong(std::uint8_t* buffer) { smear_dec
 inline void smear_decay_sse41_every_guess_wrong(std::uint8_t* buffer) { smear_decay_sse41_repairs(buffer, true); }
 #endif
 
+#if defined(SMEAR_DECAY_HAS_NEON)
+inline void smear_decay_neon_every_guess_wrong(std::uint8_t* buffer) { smear_decay_neon_repairs(buffer, true); }
+#endif
+
 // Every band's second and third rows start from a wrong byte, all but by
 // chance, and are repaired.
 inline void smear_decay_swar_every_guess_wrong(std::uint8_t* buffer) { smear_decay_swar_repairs(buffer, true); }
@@ -34,5 +38,9 @@ inline constexpr smear_decay_form smear_decay_forms[] = {
     {"avx2_every_guess_wrong", smear_decay_avx2_every_guess_wrong, smear_decay_avx2_supported},
     {"sse41", smear_decay_sse41, smear_decay_sse41_supported},
     {"sse41_every_guess_wrong", smear_decay_sse41_every_guess_wrong, smear_decay_sse41_supported},
+#endif
+#if defined(SMEAR_DECAY_HAS_NEON)
+    {"neon", smear_decay_neon, smear_decay_neon_supported},
+    {"neon_every_guess_wrong", smear_decay_neon_every_guess_wrong, smear_decay_neon_supported},
 #endif
 };

@@ -61,6 +61,20 @@ void smear_decay_sse41(std::uint8_t* buffer);
 int smear_decay_sse41_repairs(std::uint8_t* buffer, bool wrong_guesses);
 #endif
 
+// Eight chunks of each row side by side in the lanes of one NEON register,
+// guessed, checked and repaired as in the AVX2 form. Part of every 64-bit ARM;
+// on 32-bit ARM Linux only where smear_decay_neon_supported().
+#if defined(__aarch64__) || (defined(__arm__) && defined(__linux__))
+#define SMEAR_DECAY_HAS_NEON 1
+
+bool smear_decay_neon_supported();
+
+void smear_decay_neon(std::uint8_t* buffer);
+
+// As smear_decay_avx2_repairs(), in render_checks.
+int smear_decay_neon_repairs(std::uint8_t* buffer, bool wrong_guesses);
+#endif
+
 #if defined(__wasm__)
 // The SIMD module's scratch rows, in bytes: the program that calls it owns
 // them, since the module has no memory of its own.
