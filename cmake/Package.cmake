@@ -80,8 +80,10 @@ foreach(size IN LISTS icon_sizes)
 endforeach()
 
 # intro-dos's entry shows only where DOSBox is installed (TryExec).
-install(FILES ${PROJECT_SOURCE_DIR}/docs/intro.desktop ${PROJECT_SOURCE_DIR}/docs/intro-dos.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/intro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+if(INTRO_DOS_FILES)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/intro-dos.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/docs/intro.metainfo.xml.in ${CMAKE_BINARY_DIR}/${INTRO_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${INTRO_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -95,5 +97,8 @@ if(NOT no_dpkg)
             ${deb_arch} ${PROJECT_SOURCE_DIR}/packaging
     COMMENT "The Debian package ${INTRO_DEB}"
     VERBATIM)
-  add_dependencies(deb intro intro-capture intro_icons intro_com)
+  add_dependencies(deb intro intro-capture intro_icons)
+  if(TARGET intro_com)
+    add_dependencies(deb intro_com)
+  endif()
 endif()

@@ -3,9 +3,24 @@
 # As root it runs apt-get; otherwise it names what to install and stops.
 # Without arguments, what the programs need to build and run (make run);
 # arguments name more groups: build (the whole build: make), test (make
-# test), dosbox, bench, fuzz, web, windows, package, package-test.
+# test), dosbox, bench, fuzz, web, windows, package, package-test, arm (the
+# ARM cross builds: make arm64, make armhf).
 # apt's own output is shown only when it fails.
 set -euo pipefail
+
+# INTRO.COM's 32-bit x86 compiler: the host's own g++ with its multilib on
+# x86, Debian's i686 cross compiler elsewhere; armhf has none (the build then
+# leaves INTRO.COM out).
+host_arch=$(dpkg --print-architecture 2>/dev/null || echo unknown)
+case "$host_arch" in
+  amd64 | i386) dos_compiler=(g++-multilib) ;;
+  armhf) dos_compiler=() ;;
+  *) dos_compiler=(g++-i686-linux-gnu) ;;
+esac
+# The ARM cross builds' libraries, beside the host's (multiarch).
+arm_architectures=(arm64 armhf)
+arm_libraries=(libstdc++-12-dev libsdl2-dev libx11-dev libwayland-dev libgif-dev libpng-dev
+               libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libglx-mesa0)
 
 packages=(
   build-essential cmake pkg-config
@@ -16,7 +31,7 @@ packages=(
 for group in "$@"; do
   case "$group" in
     # The tests, INTRO.COM (a 32-bit g++ and nasm) and the icons.
-    build) packages+=(libgtest-dev libgmock-dev python3 nasm g++-multilib imagemagick) ;;
+    build) packages+=(libgtest-dev libgmock-dev python3 nasm "${dos_compiler[@]}" imagemagick) ;;
     # The programs under Xvfb and Wayland, on OpenGL's llvmpipe for the GPU
     # path, under memcheck, and INTRO.COM in DOSBox.
     test) packages+=(clang-format xvfb xdotool imagemagick python3 libglx-mesa0 libgl1-mesa-dri valgrind dosbox
@@ -30,6 +45,13 @@ for group in "$@"; do
     package) packages+=(dpkg-dev) ;; # make package: dpkg-deb, dpkg-shlibdeps
     # Its test: the checkers, man and gdb to find the installed manual and symbols.
     package-test) packages+=(lintian desktop-file-utils appstream man-db gdb imagemagick binutils) ;;
+    # clang and lld build for any processor, so nothing conflicts with
+    # g++-multilib (cmake/linux-cross.cmake); qemu-user runs the programs.
+    arm)
+      packages+=(clang lld llvm qemu-user qemu-user-binfmt dpkg-dev)
+      for a in "${arm_architectures[@]}"; do
+        [[ $a == "$host_arch" ]] || packages+=("${arm_libraries[@]/%/:$a}")
+      done ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
@@ -40,17 +62,30 @@ if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
   exit 0
 fi
 
+# Where the ARM libraries are asked for, dpkg must first know the architectures.
+new_architectures=()
+if [[ " $* " == *" arm "* ]]; then
+  for a in "${arm_architectures[@]}"; do
+    [[ $a == "$host_arch" ]] || dpkg --print-foreign-architectures | grep -qx "$a" || new_architectures+=("$a")
+  done
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -eq 0 && ${#new_architectures[@]} -eq 0 ]]; then
+  [[ " $* " != *" arm "* ]] || exec "$(dirname "$0")/qemu-binfmt.sh"
+  exit 0
+fi
 
 if [[ $(id -u) -ne 0 ]]; then
+  for a in "${new_architectures[@]}"; do echo "add the architecture with: sudo dpkg --add-architecture $a" >&2; done
   echo "missing packages: ${missing[*]}" >&2
   echo "install them with: sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi
+for a in "${new_architectures[@]}"; do dpkg --add-architecture "$a"; done
 export DEBIAN_FRONTEND=noninteractive
 echo "install-deps: installing ${missing[*]}"
 log=$(mktemp)
@@ -64,3 +99,4 @@ if ! { apt-get -o DPkg::Lock::Timeout=600 update -qq &&
   exit 1
 fi
 echo "install-deps: done"
+[[ " $* " != *" arm "* ]] || exec "$(dirname "$0")/qemu-binfmt.sh"
