@@ -300,6 +300,9 @@ class Wayland(unittest.TestCase):
         found = []
         for renderer in ("software", "gpu"):
             with self.subTest(renderer=renderer):
+                if renderer == "gpu" and os.environ.get("INTRO_EMULATOR"):
+                    # llvmpipe's code run instruction by instruction draws a few frames a second.
+                    self.skipTest(f"the GPU path under {os.environ['INTRO_EMULATOR']} keeps the emulator's pace")
                 times = self.frames_drawn_then_hidden(renderer)
                 check(len(times) > 100, f"{len(times)} frames drawn")
                 gaps = [b - a for a, b in zip(times, times[1:])]
