@@ -45,7 +45,8 @@ build: $(DEPS)/base $(DEPS)/build
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build $(DEPS)/test
+# The tests' packages first: the build's configuration looks for some (valgrind).
+test: $(DEPS)/test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CROSS),1)
 	$(MAKE) $(CROSS_TESTS)

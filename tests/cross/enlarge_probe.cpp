@@ -20,8 +20,8 @@ struct screen_size {
 // Whole multiples, the common screens, and odd sizes on which the blended
 // columns and rows fall everywhere.
 constexpr screen_size sizes[] = {
-    {320, 200},   {321, 201},   {640, 400},   {479, 301},   {800, 600},   {1024, 768},  {1280, 720},
-    {1366, 768},  {1280, 1024}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {3440, 1440}, {3840, 2160},
+    {320, 200},  {321, 201},   {640, 400},   {479, 301},   {800, 600},   {1024, 768},  {1280, 720},
+    {1366, 768}, {1280, 1024}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {3440, 1440}, {3840, 2160},
 };
 constexpr int pitch_slack = 36; // bytes past each row, not a multiple of a vector's width
 
@@ -52,7 +52,8 @@ int main(int argc, char** argv)
     for (const screen_size size : sizes) {
         plan_enlargement(plan, size.width, size.height);
         const int pitch = size.width * 4 + pitch_slack;
-        std::vector<std::uint8_t> picture(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(size.height), 0x5a);
+        std::vector<std::uint8_t> picture(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(size.height),
+                                          0x5a);
         enlarge(plan, pixels.data(), picture.data(), pitch);
         if (std::fwrite(picture.data(), 1, picture.size(), out) != picture.size()) {
             std::perror(argv[1]);
