@@ -45,8 +45,7 @@ build: $(DEPS)/base $(DEPS)/build
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The tests' packages first: the build's configuration looks for some (valgrind).
-test: $(DEPS)/test build
+test: build $(DEPS)/test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CROSS),1)
 	$(MAKE) $(CROSS_TESTS)

@@ -46,7 +46,8 @@ for group in "$@"; do
     # Its test: the checkers, man and gdb to find the installed manual and symbols.
     package-test) packages+=(lintian desktop-file-utils appstream man-db gdb imagemagick binutils) ;;
     # clang and lld build for any processor, so nothing conflicts with
-    # g++-multilib (cmake/linux-cross.cmake); qemu-user runs the programs.
+    # g++-multilib (cmake/linux-cross.cmake); qemu-user runs the programs,
+    # through binfmt_misc where one starts another (scripts/qemu-binfmt.sh).
     arm)
       packages+=(clang lld llvm qemu-user qemu-user-binfmt dpkg-dev)
       for a in "${arm_architectures[@]}"; do
@@ -74,10 +75,7 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [[ ${#missing[@]} -eq 0 && ${#new_architectures[@]} -eq 0 ]]; then
-  [[ " $* " != *" arm "* ]] || exec "$(dirname "$0")/qemu-binfmt.sh"
-  exit 0
-fi
+[[ ${#missing[@]} -eq 0 && ${#new_architectures[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -ne 0 ]]; then
   for a in "${new_architectures[@]}"; do echo "add the architecture with: sudo dpkg --add-architecture $a" >&2; done
@@ -99,4 +97,3 @@ if ! { apt-get -o DPkg::Lock::Timeout=600 update -qq &&
   exit 1
 fi
 echo "install-deps: done"
-[[ " $* " != *" arm "* ]] || exec "$(dirname "$0")/qemu-binfmt.sh"
