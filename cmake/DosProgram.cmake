@@ -21,12 +21,12 @@
 # objects (tests/dos).
 
 #
-# Included at the top, before the folders that use it: it finds the tools by their real names, the
-# host's own g++ (-m32) and binutils on x86, Debian's i686 cross compiler
-# (g++-i686-linux-gnu) elsewhere, and sets INTRO_DOS_BUILD, or leaves it
-# unset with INTRO_NO_DOS_BUILD saying why.
-# DOS_HOST_RUNS_I386 says whether the host runs the 32-bit x86 programs
-# built from the module's objects (tests/dos).
+# The top CMakeLists.txt includes this first. It finds the tools by their
+# real names: the host's own g++ (-m32) and binutils on x86, Debian's i686
+# cross compiler (g++-i686-linux-gnu) elsewhere. INTRO_DOS_BUILD says whether
+# INTRO.COM can be built, INTRO_NO_DOS_BUILD why not; DOS_HOST_RUNS_I386
+# whether the host runs the 32-bit x86 programs built from the module's
+# objects (tests/dos).
 if(CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
   set(dos_tool_prefix "")
   set(DOS_HOST_RUNS_I386 ON)

@@ -16,8 +16,8 @@ import subprocess
 import sys
 import time
 
-from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, close_helper, gpu_path_unchecked,
-                           main, run, screenshot, start_xvfb, stop)
+from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, close_helper,
+                           gpu_path_unchecked, main, run, screenshot, start_xvfb, stop)
 
 FULL_SCREEN = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
 
