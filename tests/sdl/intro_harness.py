@@ -48,7 +48,7 @@ def gpu_path_unchecked(pace=False):
     emulator = os.environ.get("INTRO_EMULATOR")
     if emulator and pace:
         return f"the GPU path under {emulator} keeps the emulator's pace"
-    if emulator and os.path.basename(emulator) == "qemu-arm":
+    if emulator and os.path.basename(emulator) in ("qemu-arm", "qemu-arm-static"):
         return f"llvmpipe's generated code under {emulator} draws the GPU path's picture some rows off"
     return None
 
