@@ -147,6 +147,27 @@ web-test: build web
 web-bench: build web
 	scripts/web-bench.sh $(BUILD)/tests/web/core_probe $(WEB_BUILD)/tests/web/core_probe.js
 
+# ARM Linux: the programs, their tests and the Debian package cross-built
+# for Debian arm64 and armhf in $(BUILD)/arm64 and $(BUILD)/armhf, with clang
+# and lld over Debian's multiarch libraries (cmake/linux-cross.cmake);
+# INTRO.COM comes from the host build. arm64-test and armhf-test run the tests
+# under qemu-user, some against the host build's bytes, and check the package
+# with lintian. docs/arm.md says what was tested and how.
+ARM_TOOLCHAIN_arm64 = aarch64-linux-gnu
+ARM_TOOLCHAIN_armhf = arm-linux-gnueabihf
+.PHONY: arm64 armhf arm64-test armhf-test
+
+arm64 armhf: %: build $(DEPS)/arm $(DEPS)/package
+	cmake -S . -B $(BUILD)/$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(ARM_TOOLCHAIN_$*).cmake \
+		-DINTRO_HOST_BUILD=$(abspath $(BUILD)) $(filter -DINTRO_WERROR%,$(CMAKE_FLAGS))
+	cmake --build $(BUILD)/$* -j $(JOBS)
+	cmake --build $(BUILD)/$* --target deb
+
+arm64-test armhf-test: %-test: % $(DEPS)/test $(DEPS)/package-test
+	scripts/qemu-binfmt.sh
+	ctest --test-dir $(BUILD)/$* --output-on-failure -j $(JOBS)
+	tests/package/package_test.sh $(BUILD)/$*/intro_*.deb
+
 # Windows: intro.exe, intro.scr, intro-capture.exe and a zip of them for Windows users,
 # cross-built with mingw-w64 in $(WINDOWS_BUILD), on libraries built from
 # Debian's sources (scripts/windows-deps.sh, cached outside the tree).
@@ -169,27 +190,6 @@ windows-test: windows-configure build
 	env -u DISPLAY scripts/wine-run.sh $(WINE_PREFIX) start
 	env -u DISPLAY ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); \
 	  status=$$?; scripts/wine-run.sh $(WINE_PREFIX) stop; exit $$status
-
-# ARM Linux: the programs, their tests and the Debian package cross-built
-# for Debian arm64 and armhf in $(BUILD)/arm64 and $(BUILD)/armhf, with clang
-# and lld over Debian's multiarch libraries (cmake/linux-cross.cmake);
-# INTRO.COM comes from the host build. arm64-test and armhf-test run the tests
-# under qemu-user, some against the host build's bytes, and check the package
-# with lintian. docs/arm.md says what was tested and how.
-ARM_TOOLCHAIN_arm64 = aarch64-linux-gnu
-ARM_TOOLCHAIN_armhf = arm-linux-gnueabihf
-.PHONY: arm64 armhf arm64-test armhf-test
-
-arm64 armhf: %: build $(DEPS)/arm $(DEPS)/package
-	cmake -S . -B $(BUILD)/$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(ARM_TOOLCHAIN_$*).cmake \
-		-DINTRO_HOST_BUILD=$(abspath $(BUILD)) $(filter -DINTRO_WERROR%,$(CMAKE_FLAGS))
-	cmake --build $(BUILD)/$* -j $(JOBS)
-	cmake --build $(BUILD)/$* --target deb
-
-arm64-test armhf-test: %-test: % $(DEPS)/test $(DEPS)/package-test
-	scripts/qemu-binfmt.sh
-	ctest --test-dir $(BUILD)/$* --output-on-failure -j $(JOBS)
-	tests/package/package_test.sh $(BUILD)/$*/intro_*.deb
 
 # The Debian package $(BUILD)/intro_VERSION_ARCH.deb (cmake/Package.cmake);
 # package-test checks it with lintian, then as root installs and removes it.

@@ -3,11 +3,16 @@
 # As root it runs apt-get; otherwise it names what to install and stops.
 # Without arguments, what the programs need to build and run (make run);
 # arguments name more groups: build (the whole build: make), test (make
-# test), dosbox, bench, fuzz, web, windows, package, package-test, arm (the
-# ARM cross builds: make arm64, make armhf).
+# test), dosbox, bench, fuzz, web, windows, package, package-test.
 # apt's own output is shown only when it fails.
 set -euo pipefail
 
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libx11-dev                 # intro
+  libwayland-dev                         # its software path's shared memory on Wayland
+  libgif-dev libpng-dev                  # intro-capture
+)
 # INTRO.COM's 32-bit x86 compiler: the host's own g++ with its multilib on
 # x86, Debian's i686 cross compiler elsewhere; armhf has none (the build then
 # leaves INTRO.COM out).
@@ -21,13 +26,6 @@ esac
 arm_architectures=(arm64 armhf)
 arm_libraries=(libstdc++-12-dev libsdl2-dev libx11-dev libwayland-dev libgif-dev libpng-dev
                libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libglx-mesa0)
-
-packages=(
-  build-essential cmake pkg-config
-  libsdl2-dev libx11-dev                 # intro
-  libwayland-dev                         # its software path's shared memory on Wayland
-  libgif-dev libpng-dev                  # intro-capture
-)
 for group in "$@"; do
   case "$group" in
     # The tests, INTRO.COM (a 32-bit g++ and nasm) and the icons.
@@ -45,9 +43,10 @@ for group in "$@"; do
     package) packages+=(dpkg-dev) ;; # make package: dpkg-deb, dpkg-shlibdeps
     # Its test: the checkers, man and gdb to find the installed manual and symbols.
     package-test) packages+=(lintian desktop-file-utils appstream man-db gdb imagemagick binutils) ;;
-    # clang and lld build for any processor, so nothing conflicts with
-    # g++-multilib (cmake/linux-cross.cmake); qemu-user runs the programs,
-    # through binfmt_misc where one starts another (scripts/qemu-binfmt.sh).
+    # make arm64, make armhf: clang and lld build for any processor, so
+    # nothing conflicts with g++-multilib (cmake/linux-cross.cmake); qemu-user
+    # runs the programs, through binfmt_misc where one starts another
+    # (scripts/qemu-binfmt.sh).
     arm)
       packages+=(clang lld llvm qemu-user qemu-user-binfmt dpkg-dev)
       for a in "${arm_architectures[@]}"; do
