@@ -11,10 +11,16 @@ PREFIX ?= /usr/local
 FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= 6
 FUZZ_TARGETS = draw_fuzz smear_decay_fuzz capture_options_fuzz
-# The cross builds (browser, Windows) and the package are tested once by
-# `make test`; CROSS=0 leaves them out, as the sanitizer build in CI does.
+# The cross builds (browser, Windows, ARM Linux) and the package are tested
+# once by `make test`; CROSS=0 leaves them out, as the sanitizer build in CI
+# does. On an ARM host Wine cannot run the Windows build, and the ARM builds
+# are the host's own.
 CROSS ?= 1
-CROSS_TESTS = web-test windows-test package-test
+ifneq ($(filter x86_64 i%86,$(shell uname -m)),)
+CROSS_TESTS = web-test windows-test arm64-test armhf-test package-test
+else
+CROSS_TESTS = web-test package-test
+endif
 # Make's own lines about entering and leaving the build's folders say nothing.
 MAKEFLAGS += --no-print-directory
 
@@ -169,6 +175,27 @@ web-test: build web
 
 web-bench: build web
 	scripts/web-bench.sh $(BUILD)/tests/web/core_probe $(WEB_BUILD)/tests/web/core_probe.js
+
+# ARM Linux: the programs, their tests and the Debian package cross-built
+# for Debian arm64 and armhf in $(BUILD)/arm64 and $(BUILD)/armhf, with clang
+# and lld over Debian's multiarch libraries (cmake/linux-cross.cmake);
+# INTRO.COM comes from the host build. arm64-test and armhf-test run the tests
+# under qemu-user, some against the host build's bytes, and check the package
+# with lintian. docs/arm.md says what was tested and how.
+ARM_TOOLCHAIN_arm64 = aarch64-linux-gnu
+ARM_TOOLCHAIN_armhf = arm-linux-gnueabihf
+.PHONY: arm64 armhf arm64-test armhf-test
+
+arm64 armhf: %: build $(DEPS)/arm $(DEPS)/package
+	cmake -S . -B $(BUILD)/$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(ARM_TOOLCHAIN_$*).cmake \
+		-DINTRO_HOST_BUILD=$(abspath $(BUILD)) $(filter -DINTRO_WERROR%,$(CMAKE_FLAGS))
+	cmake --build $(BUILD)/$* -j $(JOBS)
+	cmake --build $(BUILD)/$* --target deb
+
+arm64-test armhf-test: %-test: % $(DEPS)/test $(DEPS)/package-test
+	scripts/qemu-binfmt.sh
+	ctest --test-dir $(BUILD)/$* --output-on-failure -j $(JOBS)
+	tests/package/package_test.sh $(BUILD)/$*/intro_*.deb
 
 # Windows: intro.exe, intro.scr, intro-capture.exe and a zip of them for Windows users,
 # cross-built with mingw-w64 in $(WINDOWS_BUILD), on libraries built from

@@ -20,11 +20,36 @@
 # for the modules and for the 32-bit host programs built from the same
 # objects (tests/dos).
 
-find_program(NASM nasm REQUIRED)
-find_program(DOS_CXX g++ REQUIRED)
-find_program(DOS_LD ld REQUIRED)
-find_program(DOS_OBJCOPY objcopy REQUIRED)
-find_program(DOS_OBJDUMP objdump REQUIRED)
+#
+# The top CMakeLists.txt includes this first. It finds the tools by their
+# real names: the host's own g++ (-m32) and binutils on x86, Debian's i686
+# cross compiler (g++-i686-linux-gnu) elsewhere. INTRO_DOS_BUILD says whether
+# INTRO.COM can be built, INTRO_NO_DOS_BUILD why not; DOS_HOST_RUNS_I386
+# whether the host runs the 32-bit x86 programs built from the module's
+# objects (tests/dos).
+if(CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
+  set(dos_tool_prefix "")
+  set(DOS_HOST_RUNS_I386 ON)
+else()
+  set(dos_tool_prefix i686-linux-gnu-)
+  set(DOS_HOST_RUNS_I386 OFF)
+endif()
+find_program(NASM nasm)
+find_program(DOS_CXX ${dos_tool_prefix}g++)
+find_program(DOS_LD ${dos_tool_prefix}ld)
+find_program(DOS_OBJCOPY ${dos_tool_prefix}objcopy)
+find_program(DOS_OBJDUMP ${dos_tool_prefix}objdump)
+set(INTRO_DOS_BUILD OFF)
+if(CMAKE_CROSSCOMPILING)
+  set(INTRO_NO_DOS_BUILD "a cross build; the host's own build makes it")
+elseif(NOT (NASM AND DOS_CXX AND DOS_LD AND DOS_OBJCOPY AND DOS_OBJDUMP))
+  set(INTRO_NO_DOS_BUILD "no nasm or ${dos_tool_prefix}g++, ld, objcopy, objdump for 32-bit x86")
+  if(dos_tool_prefix AND NOT DOS_CXX)
+    string(APPEND INTRO_NO_DOS_BUILD " (Debian's g++-i686-linux-gnu; armhf has none)")
+  endif()
+else()
+  set(INTRO_DOS_BUILD ON)
+endif()
 
 function(dos_compile object source)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "PLATFORM;COMMENT" "DEFINES")

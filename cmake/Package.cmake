@@ -80,20 +80,33 @@ foreach(size IN LISTS icon_sizes)
 endforeach()
 
 # intro-dos's entry shows only where DOSBox is installed (TryExec).
-install(FILES ${PROJECT_SOURCE_DIR}/docs/intro.desktop ${PROJECT_SOURCE_DIR}/docs/intro-dos.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/intro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+if(INTRO_DOS_FILES)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/intro-dos.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/docs/intro.metainfo.xml.in ${CMAKE_BINARY_DIR}/${INTRO_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${INTRO_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # build/intro_VERSION_ARCH.deb: everything `make install` installs, under /usr.
-execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE
+# A cross build's is the target's Debian architecture (arm64 for
+# aarch64-linux-gnu), its programs read by the target's objcopy and strip.
+if(CMAKE_CROSSCOMPILING)
+  set(deb_arch_command dpkg-architecture -t${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH)
+else()
+  set(deb_arch_command dpkg --print-architecture)
+endif()
+execute_process(COMMAND ${deb_arch_command} OUTPUT_VARIABLE deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE
                 RESULT_VARIABLE no_dpkg ERROR_QUIET)
 if(NOT no_dpkg)
   set(INTRO_DEB ${CMAKE_BINARY_DIR}/intro_${INTRO_DEB_VERSION}_${deb_arch}.deb)
   add_custom_target(deb
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/make-deb.sh ${CMAKE_BINARY_DIR} ${INTRO_DEB} ${INTRO_DEB_VERSION}
+    COMMAND ${CMAKE_COMMAND} -E env OBJCOPY=${CMAKE_OBJCOPY} STRIP=${CMAKE_STRIP}
+            ${PROJECT_SOURCE_DIR}/scripts/make-deb.sh ${CMAKE_BINARY_DIR} ${INTRO_DEB} ${INTRO_DEB_VERSION}
             ${deb_arch} ${PROJECT_SOURCE_DIR}/packaging
     COMMENT "The Debian package ${INTRO_DEB}"
     VERBATIM)
-  add_dependencies(deb intro intro-capture intro_icons intro_com)
+  add_dependencies(deb intro intro-capture intro_icons)
+  if(TARGET intro_com)
+    add_dependencies(deb intro_com)
+  endif()
 endif()

@@ -17,8 +17,10 @@ set(CMAKE_C_COMPILER_TARGET ${INTRO_CROSS_TRIPLE})
 set(CMAKE_CXX_COMPILER_TARGET ${INTRO_CROSS_TRIPLE})
 set(CMAKE_C_FLAGS_INIT "${INTRO_CROSS_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${INTRO_CROSS_FLAGS}")
+# --as-needed, as Debian's own g++ links: a program needs only the libraries
+# it calls (so the package depends on no more), not all that pkg-config names.
 foreach(kind EXE SHARED MODULE)
-  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld")
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -Wl,--as-needed")
 endforeach()
 find_program(INTRO_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy)
 find_program(INTRO_STRIP NAMES llvm-strip-14 llvm-strip)

@@ -23,10 +23,23 @@ packages=(
   libwayland-dev                         # its software path's shared memory on Wayland
   libgif-dev libpng-dev                  # intro-capture
 )
+# INTRO.COM's 32-bit x86 compiler: the host's own g++ with its multilib on
+# x86, Debian's i686 cross compiler elsewhere; armhf has none (the build then
+# leaves INTRO.COM out).
+host_arch=$(dpkg --print-architecture 2>/dev/null || echo unknown)
+case "$host_arch" in
+  amd64 | i386) dos_compiler=(g++-multilib) ;;
+  armhf) dos_compiler=() ;;
+  *) dos_compiler=(g++-i686-linux-gnu) ;;
+esac
+# The ARM cross builds' libraries, beside the host's (multiarch).
+arm_architectures=(arm64 armhf)
+arm_libraries=(libstdc++-12-dev libsdl2-dev libx11-dev libwayland-dev libgif-dev libpng-dev
+               libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libglx-mesa0)
 for group in "$@"; do
   case "$group" in
     # The tests, INTRO.COM (a 32-bit g++ and nasm) and the icons.
-    build) packages+=(libgtest-dev libgmock-dev python3 nasm g++-multilib imagemagick) ;;
+    build) packages+=(libgtest-dev libgmock-dev python3 nasm "${dos_compiler[@]}" imagemagick) ;;
     # The programs under Xvfb and Wayland, on OpenGL's llvmpipe for the GPU
     # path, under memcheck, and INTRO.COM in DOSBox.
     test) packages+=(clang-format xvfb xdotool imagemagick python3 libglx-mesa0 libgl1-mesa-dri valgrind dosbox
@@ -53,6 +66,15 @@ for group in "$@"; do
     package) packages+=(dpkg-dev) ;; # make package: dpkg-deb, dpkg-shlibdeps
     # Its test: the checkers, man and gdb to find the installed manual and symbols.
     package-test) packages+=(lintian desktop-file-utils appstream man-db gdb imagemagick binutils) ;;
+    # make arm64, make armhf: clang and lld build for any processor, so
+    # nothing conflicts with g++-multilib (cmake/linux-cross.cmake); qemu-user
+    # runs the programs, through binfmt_misc where one starts another
+    # (scripts/qemu-binfmt.sh).
+    arm)
+      packages+=(clang lld llvm qemu-user qemu-user-binfmt dpkg-dev)
+      for a in "${arm_architectures[@]}"; do
+        [[ $a == "$host_arch" ]] || packages+=("${arm_libraries[@]/%/:$a}")
+      done ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
@@ -63,17 +85,27 @@ if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
   exit 0
 fi
 
+# Where the ARM libraries are asked for, dpkg must first know the architectures.
+new_architectures=()
+if [[ " $* " == *" arm "* ]]; then
+  for a in "${arm_architectures[@]}"; do
+    [[ $a == "$host_arch" ]] || dpkg --print-foreign-architectures | grep -qx "$a" || new_architectures+=("$a")
+  done
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+[[ ${#missing[@]} -eq 0 && ${#new_architectures[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -ne 0 ]]; then
+  for a in "${new_architectures[@]}"; do echo "add the architecture with: sudo dpkg --add-architecture $a" >&2; done
   echo "missing packages: ${missing[*]}" >&2
   echo "install them with: sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi
+for a in "${new_architectures[@]}"; do dpkg --add-architecture "$a"; done
 export DEBIAN_FRONTEND=noninteractive
 echo "install-deps: installing ${missing[*]}"
 log=$(mktemp)

@@ -6,8 +6,11 @@
 # information under /usr/lib/debug/.build-id/, where debuggers look for it.
 # The same tree gives the same bytes: every time is the changelog's.
 # usage: make-deb.sh BUILD DEB VERSION ARCH PACKAGING_FOLDER
-# (intro-dbgsym goes beside DEB)
+# (intro-dbgsym goes beside DEB). OBJCOPY and STRIP name the tools that read
+# the programs (a cross build's read ARM programs); by default the host's.
 set -euo pipefail
+objcopy=${OBJCOPY:-objcopy}
+strip=${STRIP:-strip}
 
 build=$(realpath "$1")
 deb=$(realpath -m "$2")
@@ -30,9 +33,9 @@ for program in "$root"/usr/bin/intro "$root"/usr/bin/intro-capture; do
   id=$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')
   debug=$dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
   mkdir -p "$(dirname "$debug")"
-  objcopy --only-keep-debug --compress-debug-sections "$program" "$debug"
+  "$objcopy" --only-keep-debug --compress-debug-sections "$program" "$debug"
   chmod 0644 "$debug"
-  strip --remove-section=.comment --remove-section=.note "$program"
+  "$strip" --remove-section=.comment --remove-section=.note "$program"
   build_ids+=("$id")
 done
 mkdir -p "$dbgsym/usr/share/doc"
@@ -47,8 +50,11 @@ cp "$packaging/lintian-overrides" "$root/usr/share/lintian/overrides/intro"
 gzip -9n "$root"/usr/share/man/man*/*
 
 printf 'Source: intro\n\nPackage: intro\nArchitecture: any\n' >"$work/debian/control"
-depends=$(cd "$work" && dpkg-shlibdeps -O -edebian/intro/usr/bin/intro -edebian/intro/usr/bin/intro-capture |
-            sed -n 's/^shlibs:Depends=//p')
+# For ARCH's libraries, which a cross build's programs link (dpkg-architecture
+# warns that the C compiler is the host's, which does not matter here).
+depends=$(cd "$work" && dpkg-architecture -a"$arch" -c \
+            dpkg-shlibdeps -O -edebian/intro/usr/bin/intro -edebian/intro/usr/bin/intro-capture 2> \
+            >(grep -v 'does not match CC system type' >&2) | sed -n 's/^shlibs:Depends=//p')
 trailer=$(grep -m1 '^ -- ' "$packaging/changelog")
 maintainer=$(sed 's/^ -- \(.*>\)  .*/\1/' <<<"$trailer")
 export SOURCE_DATE_EPOCH=$(date -d "${trailer##*>  }" +%s)

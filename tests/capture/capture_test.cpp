@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -1228,8 +1229,13 @@ TEST(CaptureFailure, AVideoWhoseEncoderIsMissingOrFailsGetsOneLineAndKeepsTheEar
         {{"-o", "clip.mkv", "--ffmpeg", "./killed"}, {}, "./killed was ended by signal 9"},
         {{"--format", "mkv", "--scale", "1", "-o", "/dev/full"}, {}, "ffmpeg failed with status ", false},
     };
+    // qemu-user runs posix_spawn's vfork as a fork, so that an exec that
+    // fails shows there only as the child's status 127.
+    const bool exec_errors_reported = std::getenv("INTRO_EMULATOR") == nullptr;
     for (const auto& row : table) {
         const std::string label = ::testing::PrintToString(row.arguments);
+        if (!exec_errors_reported && row.message.starts_with("cannot run"))
+            continue;
         for (const char* name : {"clip.mp4", "clip.webm", "clip.mkv"})
             write_file(directory.path / name, "an earlier capture\n");
         const child_result result = capture(row.arguments, directory.path, {.environment = row.environment});

@@ -5,6 +5,7 @@
 # Usage: module_check_test.sh CHECK OBJDUMP FOLDER
 set -euo pipefail
 check=$1 objdump=$2 folder=$3
+as=${objdump%objdump}as # the assembler of the same binutils: i686-linux-gnu-as beside i686-linux-gnu-objdump
 mkdir -p "$folder"
 
 later=(
@@ -33,7 +34,7 @@ own=(
 failures=0
 for instruction in "${later[@]}"; do
   printf '.text\n%s\n' "$instruction" > "$folder/later.s"
-  as --32 -o "$folder/later.o" "$folder/later.s"
+  "$as" --32 -o "$folder/later.o" "$folder/later.s"
   if "$check" 386 "$objdump" "$folder/later.o" /dev/null /dev/null 2>/dev/null; then
     echo "not rejected: $instruction"
     failures=$((failures + 1))
@@ -42,7 +43,7 @@ done
 
 printf '.text\n' > "$folder/own.s"
 printf '%s\n' "${own[@]}" >> "$folder/own.s"
-as --32 -o "$folder/own.o" "$folder/own.s"
+"$as" --32 -o "$folder/own.o" "$folder/own.s"
 if ! output=$("$check" 386 "$objdump" "$folder/own.o" /dev/null /dev/null 2>&1); then
   echo "rejected the 386's own instructions:"
   echo "$output"

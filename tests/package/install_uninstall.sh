@@ -4,12 +4,15 @@
 # programs without their debugging information, and uninstall leaves the
 # prefix as it found it; a prefix that the install made goes as well; and
 # make uninstall finds what make install put there after make clean.
-# usage: install_uninstall.sh SOURCE BUILD
+# usage: install_uninstall.sh SOURCE BUILD with-dos|without-dos
+# (without-dos: a build that has no INTRO.COM to install, and installs nothing of it)
 set -euo pipefail
 
 source=$1
 install_tree=$source/scripts/install-tree.sh
 build=$2
+dos_files=(bin/intro-dos share/man/man6/intro-dos.6 share/applications/intro-dos.desktop share/intro/INTRO.COM
+           share/intro/dosbox.conf)
 fail() { echo "install test: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -23,11 +26,17 @@ before=$(listing "$prefix")
 
 "$install_tree" install "$build" "$prefix" "$work/record" --strip >/dev/null
 cd "$prefix"
-for file in bin/intro bin/intro-capture bin/intro-dos share/man/man6/intro.6x share/man/man6/intro-dos.6 \
-            share/man/man1/intro-capture.1 share/applications/intro.desktop share/applications/intro-dos.desktop \
-            share/metainfo/*.metainfo.xml share/intro/INTRO.COM share/intro/dosbox.conf \
-            share/xscreensaver/config/intro.xml share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/intro.png; do
+for file in bin/intro bin/intro-capture share/man/man6/intro.6x share/man/man1/intro-capture.1 \
+            share/applications/intro.desktop share/metainfo/*.metainfo.xml share/xscreensaver/config/intro.xml \
+            share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/intro.png; do
   [[ -f $file ]] || fail "$file is not installed"
+done
+for file in "${dos_files[@]}"; do
+  if [[ $3 == with-dos ]]; then
+    [[ -f $file ]] || fail "$file is not installed"
+  else
+    [[ ! -e $file ]] || fail "$file is installed by a build without INTRO.COM"
+  fi
 done
 for program in bin/intro bin/intro-capture; do
   if readelf -S --wide "$program" | grep -qF .debug_; then

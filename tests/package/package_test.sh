@@ -44,6 +44,11 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "package test: not root, so the packages were checked but not installed with dpkg -i"
   exit 0
 fi
+arch=$(dpkg-deb -f "$deb" Architecture)
+if [[ $arch != "$(dpkg --print-architecture)" ]]; then
+  echo "package test: $arch packages on an $(dpkg --print-architecture) host, so they were checked but not installed"
+  exit 0
+fi
 if dpkg-query -W -f='${Status}' intro 2>/dev/null | grep -q ' installed$'; then
   echo "package test: a package named intro is installed already, so the packages were checked but not installed with dpkg -i (dpkg -r intro to test that too)"
   exit 0

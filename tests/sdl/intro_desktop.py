@@ -16,8 +16,8 @@ import subprocess
 import sys
 import time
 
-from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, close_helper, main, run,
-                           screenshot, start_xvfb, stop)
+from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, close_helper,
+                           gpu_path_unchecked, main, run, screenshot, start_xvfb, stop)
 
 FULL_SCREEN = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
 
@@ -309,6 +309,8 @@ class Desktop(IntroTestCase):
         self.detail(screensaver(self.harness, "--window-id"))
 
     def test_software_and_gpu_paths_alike(self):
+        if gpu_path_unchecked():
+            self.skipTest(gpu_path_unchecked())
         self.detail(both_paths_alike(self.harness))
 
     def test_no_display_and_no_xdg_runtime_dir(self):

@@ -38,6 +38,21 @@ def check(condition, message):
         raise Failure(message)
 
 
+def gpu_path_unchecked(pace=False):
+    """Why the GPU path's picture (or with pace, its pace) cannot be checked
+    here, or None. A cross build's tests run under qemu-user, which
+    INTRO_EMULATOR names: there the pace is the emulator's, and under qemu-arm
+    Mesa's llvmpipe, whose generated code qemu runs, draws the picture some
+    rows off (softpipe, which generates none, draws it right, too slowly to
+    test); on a board the GPU path runs on its own driver."""
+    emulator = os.environ.get("INTRO_EMULATOR")
+    if emulator and pace:
+        return f"the GPU path under {emulator} keeps the emulator's pace"
+    if emulator and os.path.basename(emulator) in ("qemu-arm", "qemu-arm-static"):
+        return f"llvmpipe's generated code under {emulator} draws the GPU path's picture some rows off"
+    return None
+
+
 # ---- Processes ---------------------------------------------------------------
 
 def start_xvfb(folder, log_name="xvfb.log"):

@@ -24,7 +24,7 @@ import tempfile
 import time
 import unittest
 
-from intro_harness import Failure, Intro, check, check_picture, run, screenshot, stop
+from intro_harness import Failure, Intro, check, check_picture, gpu_path_unchecked, run, screenshot, stop
 
 OUTPUT = "HEADLESS-1"
 SCREEN = (1920, 1080)  # the output's own pixels, at every scale
@@ -244,6 +244,8 @@ class Wayland(unittest.TestCase):
         self.detail("; ".join(f"{p} x{s}: {r[0][2]}x{r[0][3]} at {r[0][0]},{r[0][1]}" for (p, s), r in found.items()))
 
     def test_gpu_path_alike(self):
+        if gpu_path_unchecked():
+            self.skipTest(gpu_path_unchecked())
         for scale in (1, 1.5, 2):
             with self.subTest(scale=scale):
                 rect, _, _ = self.drawn(scale, renderer="gpu")
@@ -300,6 +302,8 @@ class Wayland(unittest.TestCase):
         found = []
         for renderer in ("software", "gpu"):
             with self.subTest(renderer=renderer):
+                if renderer == "gpu" and gpu_path_unchecked(pace=True):
+                    self.skipTest(gpu_path_unchecked(pace=True))
                 times = self.frames_drawn_then_hidden(renderer)
                 check(len(times) > 100, f"{len(times)} frames drawn")
                 gaps = [b - a for a, b in zip(times, times[1:])]
