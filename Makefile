@@ -122,7 +122,7 @@ bench: $(DEPS)/build $(DEPS)/bench
 ARM_BENCH_PROGRAMS = filter_instructions enlarge_instructions
 ARM_BENCH_BUILDS = arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf
 .PHONY: arm-bench
-arm-bench: $(DEPS)/base $(DEPS)/build $(DEPS)/arm-bench
+arm-bench: $(DEPS)/base $(DEPS)/build $(DEPS)/arm $(DEPS)/arm-bench
 	@for arch in $(ARM_BENCH_BUILDS); do \
 	  cmake -S . -B $(BUILD)/$${arch%%:*} -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$${arch#*:}.cmake \
 	    $(filter -DINTRO_WERROR%,$(CMAKE_FLAGS)) >/dev/null && \
@@ -138,7 +138,7 @@ arm-bench: $(DEPS)/base $(DEPS)/build $(DEPS)/arm-bench
 # faults to $(BUILD)/arm64-fuzz/.
 ARM_FUZZ_RUNS ?= 1000
 .PHONY: arm64-fuzz
-arm64-fuzz: $(DEPS)/build $(DEPS)/arm64-fuzz
+arm64-fuzz: $(DEPS)/build $(DEPS)/arm $(DEPS)/arm64-fuzz
 	cmake -S . -B $(BUILD)/arm64-fuzz -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON >/dev/null
 	cmake --build $(BUILD)/arm64-fuzz -j $(JOBS) --target smear_decay_fuzz >/dev/null

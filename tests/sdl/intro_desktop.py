@@ -264,7 +264,12 @@ def foreign_window_goes(harness, given, goes, hidden, args, variables):
         env = dict(harness.env, **{k: v.format(id=hex(owner.id)) for k, v in variables.items()})
         intro = harness.start(env, args=[a.format(id=owner.id) for a in args])
         try:
-            picture_in(harness, intro, (100, 60, 960, 600))
+            # Under an emulator that draws the GPU path's picture off, the
+            # end is still checked, after the start the picture would show.
+            if "gpu" in args and gpu_path_unchecked():
+                harness.check_still_running(intro, "drawing in the window")
+            else:
+                picture_in(harness, intro, (100, 60, 960, 600))
             if hidden:
                 run(["xdotool", "windowunmap", "--sync", str(owner.id)], harness.env)
                 harness.check_still_running(intro, "its window hidden")
