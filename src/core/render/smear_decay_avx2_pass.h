@@ -84,23 +84,29 @@ AVX2_INLINE __m256i rotate_up_from(__m256i v, __m256i before)
 AVX2_INLINE void transpose_16x16(__m256i* r)
 {
     __m256i a[16], b[16], c[16];
-    UNROLL for (int m = 0; m < 8; ++m)
-    {
+    UNROLL
+    for (int m = 0; m < 8; ++m) {
         a[2 * m] = _mm256_unpacklo_epi8(r[2 * m], r[2 * m + 1]);
         a[2 * m + 1] = _mm256_unpackhi_epi8(r[2 * m], r[2 * m + 1]);
     }
-    UNROLL for (int g = 0; g < 4; ++g) UNROLL for (int h = 0; h < 2; ++h)
-    {
-        b[4 * g + 2 * h] = _mm256_unpacklo_epi16(a[4 * g + h], a[4 * g + 2 + h]);
-        b[4 * g + 2 * h + 1] = _mm256_unpackhi_epi16(a[4 * g + h], a[4 * g + 2 + h]);
+    UNROLL
+    for (int g = 0; g < 4; ++g) {
+        UNROLL
+        for (int h = 0; h < 2; ++h) {
+            b[4 * g + 2 * h] = _mm256_unpacklo_epi16(a[4 * g + h], a[4 * g + 2 + h]);
+            b[4 * g + 2 * h + 1] = _mm256_unpackhi_epi16(a[4 * g + h], a[4 * g + 2 + h]);
+        }
     }
-    UNROLL for (int p = 0; p < 2; ++p) UNROLL for (int q = 0; q < 4; ++q)
-    {
-        c[8 * p + 2 * q] = _mm256_unpacklo_epi32(b[8 * p + q], b[8 * p + 4 + q]);
-        c[8 * p + 2 * q + 1] = _mm256_unpackhi_epi32(b[8 * p + q], b[8 * p + 4 + q]);
+    UNROLL
+    for (int p = 0; p < 2; ++p) {
+        UNROLL
+        for (int q = 0; q < 4; ++q) {
+            c[8 * p + 2 * q] = _mm256_unpacklo_epi32(b[8 * p + q], b[8 * p + 4 + q]);
+            c[8 * p + 2 * q + 1] = _mm256_unpackhi_epi32(b[8 * p + q], b[8 * p + 4 + q]);
+        }
     }
-    UNROLL for (int o = 0; o < 8; ++o)
-    {
+    UNROLL
+    for (int o = 0; o < 8; ++o) {
         r[2 * o] = _mm256_unpacklo_epi64(c[o], c[8 + o]);
         r[2 * o + 1] = _mm256_unpackhi_epi64(c[o], c[8 + o]);
     }
@@ -110,10 +116,13 @@ AVX2_INLINE void transpose_16x16(__m256i* r)
 AVX2_INLINE void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
 {
     __m256i m[16];
-    UNROLL for (int k = 0; k < lanes; ++k) m[k] =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + chunk * k - warm_up));
+    UNROLL
+    for (int k = 0; k < lanes; ++k)
+        m[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + chunk * k - warm_up));
     transpose_16x16(m);
-    UNROLL for (int t = 0; t < 16; ++t) store(rows.below[b][t], m[t]);
+    UNROLL
+    for (int t = 0; t < 16; ++t)
+        store(rows.below[b][t], m[t]);
 }
 
 // Writes the top bytes of the states back to the row. Lanes overlap by their
@@ -123,17 +132,20 @@ AVX2_INLINE void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
 AVX2_INLINE void store_lanes(const lane_rows& rows, int b, std::uint8_t* row)
 {
     __m256i m[16];
-    UNROLL for (int t = 0; t < 16; ++t) m[t] = _mm256_packus_epi16(_mm256_srli_epi16(load(rows.state[b][t]), 8),
-                                                                   _mm256_srli_epi16(load(rows.state[b][t + 16]), 8));
+    UNROLL
+    for (int t = 0; t < 16; ++t)
+        m[t] = _mm256_packus_epi16(_mm256_srli_epi16(load(rows.state[b][t]), 8),
+                                   _mm256_srli_epi16(load(rows.state[b][t + 16]), 8));
     transpose_16x16(m);
     // m[l] holds lanes l and l + 8, steps 0 to 15; m[l + 8] the same for steps 16 to 31.
     __m256i lane[lanes];
-    UNROLL for (int l = 0; l < 8; ++l)
-    {
+    UNROLL
+    for (int l = 0; l < 8; ++l) {
         lane[l] = _mm256_permute2x128_si256(m[l], m[l + 8], 0x20);
         lane[l + 8] = _mm256_permute2x128_si256(m[l], m[l + 8], 0x31);
     }
-    UNROLL for (int k = lanes - 1; k >= 1; --k)
+    UNROLL
+    for (int k = lanes - 1; k >= 1; --k)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + chunk * k - warm_up), lane[k]);
     alignas(32) std::uint8_t first[32];
     store(first, lane[0]);
@@ -173,8 +185,8 @@ AVX2_INLINE __m256i pass_row(lane_rows& rows, std::uint8_t* row, __m256i start, 
     // Own columns: ((right + lower - 32) << 6) + (upper << 6). The upper byte
     // comes from the row above's state, already in lane order: shifted right
     // by 2 with its low six bits cleared, a state is its top byte times 64.
-    UNROLL for (int t = warm_up; t < steps; ++t)
-    {
+    UNROLL
+    for (int t = warm_up; t < steps; ++t) {
         const __m256i lower = widen(below_step(rows, b, t));
         // The right neighbour is the old byte one column on: the row above's
         // "below", one step on; past a lane's last step, the next lane's first
@@ -190,12 +202,13 @@ AVX2_INLINE __m256i pass_row(lane_rows& rows, std::uint8_t* row, __m256i start, 
     }
     // Warm-up columns belong to the chunk before: lane k - 1's last steps,
     // and for lane 0 the last steps of the row above.
-    UNROLL for (int t = 0; t < warm_up; ++t)
+    UNROLL
+    for (int t = 0; t < warm_up; ++t)
         store(rows.addend[b][t], rotate_up_from(load(rows.addend[b][t + chunk]), load(rows.addend[above][t + chunk])));
 
     __m256i state = start, entry = start;
-    UNROLL for (int t = 0; t < steps; ++t)
-    {
+    UNROLL
+    for (int t = 0; t < steps; ++t) {
         state = _mm256_add_epi16(_mm256_srli_epi16(state, 2), load(rows.addend[b][t]));
         if (t == warm_up - 1) {
             if (wrong_guesses) // flip the entry byte's low bit in every lane but the exact first one

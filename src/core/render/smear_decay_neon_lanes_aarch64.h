@@ -52,11 +52,14 @@ inline uint8x16_t look_up(uint8x16x4_t first, uint8x16_t fifth, const lane_looku
 __attribute__((noinline)) void load_lanes(lane_bytes& lane, const std::uint8_t* row)
 {
     uint8x16x4_t part[5];
-    NEON_UNROLL for (int i = 0; i < 5; ++i) part[i] = vld4q_u8(row + 64 * i);
-    NEON_UNROLL for (int r = 0; r < group; ++r)
-    {
+    NEON_UNROLL
+    for (int i = 0; i < 5; ++i)
+        part[i] = vld4q_u8(row + 64 * i);
+    NEON_UNROLL
+    for (int r = 0; r < group; ++r) {
         const uint8x16x4_t first = {{part[0].val[r], part[1].val[r], part[2].val[r], part[3].val[r]}};
-        NEON_UNROLL for (int p = 0; p < 5; ++p)
+        NEON_UNROLL
+        for (int p = 0; p < 5; ++p)
             vst1q_u8(lane[r * groups + 2 * p], look_up(first, part[4].val[r], into_lanes, p));
     }
 }
@@ -66,18 +69,23 @@ __attribute__((noinline)) void store_lanes(const lane_bytes& lane, std::uint8_t*
 {
     uint8x16x4_t first[group];
     uint8x16_t fifth[group];
-    NEON_UNROLL for (int r = 0; r < group; ++r) NEON_UNROLL for (int p = 0; p < 5; ++p)
-    {
-        const uint8x16_t top = vld1q_u8(lane[r * groups + 2 * p]);
-        if (p < 4)
-            first[r].val[p] = top;
-        else
-            fifth[r] = top;
+    NEON_UNROLL
+    for (int r = 0; r < group; ++r) {
+        NEON_UNROLL
+        for (int p = 0; p < 5; ++p) {
+            const uint8x16_t top = vld1q_u8(lane[r * groups + 2 * p]);
+            if (p < 4)
+                first[r].val[p] = top;
+            else
+                fifth[r] = top;
+        }
     }
-    NEON_UNROLL for (int i = 0; i < 5; ++i)
-    {
+    NEON_UNROLL
+    for (int i = 0; i < 5; ++i) {
         uint8x16x4_t part;
-        NEON_UNROLL for (int r = 0; r < group; ++r) part.val[r] = look_up(first[r], fifth[r], out_of_lanes, i);
+        NEON_UNROLL
+        for (int r = 0; r < group; ++r)
+            part.val[r] = look_up(first[r], fifth[r], out_of_lanes, i);
         vst4q_u8(row + 64 * i, part);
     }
 }

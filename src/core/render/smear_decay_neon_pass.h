@@ -160,10 +160,11 @@ __attribute__((always_inline)) inline int pass_row(lane_rows& rows, std::uint8_t
     // The last 12 columns: 28 to 31 alone (their pairs are made below),
     // 32 to 35 with 36 to 39.
     constexpr int kept = chunk - warm_up;
-    NEON_UNROLL for (int column = kept; column < kept + group; ++column)
+    NEON_UNROLL
+    for (int column = kept; column < kept + group; ++column)
         vst1q_u16(rows.last_addends[b][column - kept], own_addends(rows, b, column));
-    NEON_UNROLL for (int column = kept + group; column < kept + 2 * group; ++column)
-    {
+    NEON_UNROLL
+    for (int column = kept + group; column < kept + 2 * group; ++column) {
         const addend_pair pair = own_addend_pair(rows, b, column);
         vst1q_u16(rows.last_addends[b][column - kept], pair.first);
         vst1q_u16(rows.last_addends[b][column + group - kept], pair.second);
@@ -172,8 +173,10 @@ __attribute__((always_inline)) inline int pass_row(lane_rows& rows, std::uint8_t
     // Warm-up columns belong to the chunk before: lane k - 1's last steps,
     // and for lane 0 the last steps of the row above.
     uint16x8_t state = start;
-    NEON_UNROLL for (int t = 0; t < warm_up; ++t) state = vsraq_n_u16(
-        rotate_up_from(vld1q_u16(rows.last_addends[b][t]), vld1q_u16(rows.last_addends[above][t])), state, 2);
+    NEON_UNROLL
+    for (int t = 0; t < warm_up; ++t)
+        state = vsraq_n_u16(rotate_up_from(vld1q_u16(rows.last_addends[b][t]), vld1q_u16(rows.last_addends[above][t])),
+                            state, 2);
     if (wrong_guesses) { // flip the entry byte's low bit in every lane but the exact first one
         const std::uint16_t flip[lanes] = {0, 256, 256, 256, 256, 256, 256, 256};
         state = veorq_u16(state, vld1q_u16(flip));
@@ -190,8 +193,8 @@ __attribute__((always_inline)) inline int pass_row(lane_rows& rows, std::uint8_t
                      vuzpq_u8(vreinterpretq_u8_u16(held[column % group]), vreinterpretq_u8_u16(state)).val[1]);
     };
     uint16x8_t ahead[group];
-    NEON_UNROLL for (int column = 0; column < kept; ++column)
-    {
+    NEON_UNROLL
+    for (int column = 0; column < kept; ++column) {
         uint16x8_t addend;
         if (!pairs_ahead(column)) {
             addend = ahead[column % group];
@@ -205,8 +208,8 @@ __attribute__((always_inline)) inline int pass_row(lane_rows& rows, std::uint8_t
         state = vsraq_n_u16(addend, state, 2);
         keep_top(column);
     }
-    NEON_UNROLL for (int column = kept; column < chunk; ++column)
-    {
+    NEON_UNROLL
+    for (int column = kept; column < chunk; ++column) {
         state = vsraq_n_u16(vld1q_u16(rows.last_addends[b][column - kept]), state, 2);
         keep_top(column);
     }

@@ -87,23 +87,29 @@ SSE41_INLINE lanes16 rotate_up(lanes16 v) { return rotate_up_from(v, v); }
 SSE41 __attribute__((noinline)) void transpose_16x16(__m128i* r)
 {
     __m128i a[16], b[16], c[16];
-    UNROLL for (int m = 0; m < 8; ++m)
-    {
+    UNROLL
+    for (int m = 0; m < 8; ++m) {
         a[2 * m] = _mm_unpacklo_epi8(r[2 * m], r[2 * m + 1]);
         a[2 * m + 1] = _mm_unpackhi_epi8(r[2 * m], r[2 * m + 1]);
     }
-    UNROLL for (int g = 0; g < 4; ++g) UNROLL for (int h = 0; h < 2; ++h)
-    {
-        b[4 * g + 2 * h] = _mm_unpacklo_epi16(a[4 * g + h], a[4 * g + 2 + h]);
-        b[4 * g + 2 * h + 1] = _mm_unpackhi_epi16(a[4 * g + h], a[4 * g + 2 + h]);
+    UNROLL
+    for (int g = 0; g < 4; ++g) {
+        UNROLL
+        for (int h = 0; h < 2; ++h) {
+            b[4 * g + 2 * h] = _mm_unpacklo_epi16(a[4 * g + h], a[4 * g + 2 + h]);
+            b[4 * g + 2 * h + 1] = _mm_unpackhi_epi16(a[4 * g + h], a[4 * g + 2 + h]);
+        }
     }
-    UNROLL for (int p = 0; p < 2; ++p) UNROLL for (int q = 0; q < 4; ++q)
-    {
-        c[8 * p + 2 * q] = _mm_unpacklo_epi32(b[8 * p + q], b[8 * p + 4 + q]);
-        c[8 * p + 2 * q + 1] = _mm_unpackhi_epi32(b[8 * p + q], b[8 * p + 4 + q]);
+    UNROLL
+    for (int p = 0; p < 2; ++p) {
+        UNROLL
+        for (int q = 0; q < 4; ++q) {
+            c[8 * p + 2 * q] = _mm_unpacklo_epi32(b[8 * p + q], b[8 * p + 4 + q]);
+            c[8 * p + 2 * q + 1] = _mm_unpackhi_epi32(b[8 * p + q], b[8 * p + 4 + q]);
+        }
     }
-    UNROLL for (int o = 0; o < 8; ++o)
-    {
+    UNROLL
+    for (int o = 0; o < 8; ++o) {
         r[2 * o] = _mm_unpacklo_epi64(c[o], c[8 + o]);
         r[2 * o + 1] = _mm_unpackhi_epi64(c[o], c[8 + o]);
     }
@@ -114,8 +120,12 @@ SSE41 __attribute__((noinline)) void transpose_16x16(__m128i* r)
 SSE41_INLINE void gather_4x16(const __m128i* v, __m128i* out)
 {
     __m128i a[8], b[4];
-    UNROLL for (int m = 0; m < 8; ++m) a[m] = _mm_unpacklo_epi8(v[2 * m], v[2 * m + 1]);
-    UNROLL for (int g = 0; g < 4; ++g) b[g] = _mm_unpacklo_epi16(a[2 * g], a[2 * g + 1]);
+    UNROLL
+    for (int m = 0; m < 8; ++m)
+        a[m] = _mm_unpacklo_epi8(v[2 * m], v[2 * m + 1]);
+    UNROLL
+    for (int g = 0; g < 4; ++g)
+        b[g] = _mm_unpacklo_epi16(a[2 * g], a[2 * g + 1]);
     const __m128i c0 = _mm_unpacklo_epi32(b[0], b[1]), c1 = _mm_unpackhi_epi32(b[0], b[1]);
     const __m128i c2 = _mm_unpacklo_epi32(b[2], b[3]), c3 = _mm_unpackhi_epi32(b[2], b[3]);
     out[0] = _mm_unpacklo_epi64(c0, c2);
@@ -131,8 +141,8 @@ SSE41_INLINE void gather_4x16(const __m128i* v, __m128i* out)
 SSE41_INLINE void load_lanes(lane_rows& rows, int b, const std::uint8_t* row)
 {
     __m128i last[lanes];
-    UNROLL for (int k = 0; k < lanes; ++k)
-    {
+    UNROLL
+    for (int k = 0; k < lanes; ++k) {
         rows.below[b][k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + chunk * k));
         int four;
         std::memcpy(&four, row + chunk * k + 16, 4);
@@ -156,8 +166,8 @@ SSE41_INLINE void store_lanes(lane_rows& rows, int b, std::uint8_t* row)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + chunk * k), bytes[k]);
     // Steps 28 to 31, four bytes a lane.
     __m128i last[4];
-    UNROLL for (int t = 0; t < 4; ++t)
-    {
+    UNROLL
+    for (int t = 0; t < 4; ++t) {
         const lanes16 state = load16(rows.state[b][warm_up + 16 + t]);
         last[t] = _mm_packus_epi16(_mm_srli_epi16(state.lo, 8), _mm_srli_epi16(state.hi, 8));
     }
@@ -218,7 +228,8 @@ SSE41 __attribute__((noinline)) int pass_row(lane_rows& rows, int b, std::uint8_
 {
     const int above = 1 - b;
     load_lanes(rows, b, row + frame_width);
-    UNROLL for (int t = warm_up; t < steps - 1; ++t)
+    UNROLL
+    for (int t = warm_up; t < steps - 1; ++t)
         store16(rows.addend[b][t], addend_of(widen(below_step(rows, b, t)), widen(below_step(rows, above, t + 1)),
                                              load16(rows.state[above][t])));
     // Past a lane's last step the right neighbour is the next lane's first
@@ -227,12 +238,14 @@ SSE41 __attribute__((noinline)) int pass_row(lane_rows& rows, int b, std::uint8_
             addend_of(widen(below_step(rows, b, steps - 1)),
                       widen(_mm_alignr_epi8(below_step(rows, b, warm_up), below_step(rows, above, warm_up), 1)),
                       load16(rows.state[above][steps - 1])));
-    UNROLL for (int t = 0; t < warm_up; ++t) store16(
-        rows.addend[b][t], rotate_up_from(load16(rows.addend[b][t + chunk]), load16(rows.addend[above][t + chunk])));
+    UNROLL
+    for (int t = 0; t < warm_up; ++t)
+        store16(rows.addend[b][t],
+                rotate_up_from(load16(rows.addend[b][t + chunk]), load16(rows.addend[above][t + chunk])));
 
     lanes16 state = load16(rows.start);
-    UNROLL for (int t = 0; t < warm_up - 1; ++t)
-    {
+    UNROLL
+    for (int t = 0; t < warm_up - 1; ++t) {
         state = step(state, rows.addend[b][t]);
         store16(rows.state[b][t], state);
     }
@@ -241,8 +254,8 @@ SSE41 __attribute__((noinline)) int pass_row(lane_rows& rows, int b, std::uint8_
     state = {_mm_xor_si128(state.lo, flip.lo), _mm_xor_si128(state.hi, flip.hi)};
     store16(rows.state[b][warm_up - 1], state);
     const lanes16 entry = state;
-    UNROLL for (int t = warm_up; t < steps; ++t)
-    {
+    UNROLL
+    for (int t = warm_up; t < steps; ++t) {
         state = step(state, rows.addend[b][t]);
         store16(rows.state[b][t], state);
     }
