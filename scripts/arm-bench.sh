@@ -35,8 +35,8 @@ per_unit() {
   echo $(((twice - once) / n))
 }
 
-for spec in "$@"; do
-  IFS=: read -r build qemu cpu <<<"$spec"
+for target in "$@"; do
+  IFS=: read -r build qemu cpu <<<"$target"
   emulator=("${qemu:-qemu-aarch64}")
   [[ -z ${cpu:-} ]] || emulator+=(-cpu "$cpu")
   echo "${emulator[*]}, $build:"
