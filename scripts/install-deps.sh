@@ -3,7 +3,8 @@
 # As root it runs apt-get; otherwise it names what to install and stops.
 # Without arguments, what the programs need to build and run (make run);
 # arguments name more groups: build (the whole build: make), test (make
-# test), dosbox, bench, arm-bench, fuzz, arm64-fuzz, web, windows, package, package-test.
+# test), dosbox, bench, arm, arm-bench, fuzz, arm64-fuzz, web, windows,
+# package, package-test.
 # apt's own output is shown only when it fails.
 set -euo pipefail
 
@@ -15,6 +16,16 @@ clang_version() {
   else
     apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1
   fi
+}
+
+# clang with libFuzzer and the sanitizers' runtime of its own version, for the
+# host or, with an architecture suffix (:arm64), for another; where the version
+# shows only once clang is installed, a second pass adds the runtime.
+add_clang_runtime() {
+  local clang
+  clang=$(clang_version)
+  packages+=(clang ${clang:+"libclang-rt-$clang-dev$1"})
+  [[ -n $clang ]] || again=true
 }
 
 packages=(
@@ -46,20 +57,9 @@ for group in "$@"; do
                    sway grim wtype ffmpeg) ;; # Wayland: a headless compositor, screenshots, keys; video
     dosbox) packages+=(dosbox) ;; # make dos-run
     bench) packages+=(libbenchmark-dev) ;;
-    # libFuzzer and the sanitizers' runtime, of the clang the build runs; where
-    # its version shows only once clang is installed, a second pass adds it.
-    fuzz)
-      clang=$(clang_version)
-      packages+=(clang ${clang:+"libclang-rt-$clang-dev"})
-      [[ -n $clang ]] || again=true
-      ;;
+    fuzz) add_clang_runtime "" ;;
     arm-bench) packages+=(dpkg-dev libglib2.0-dev) ;; # qemu's insn plugin, built from its Debian source
-    # libFuzzer and the sanitizers for arm64, of the same clang.
-    arm64-fuzz)
-      clang=$(clang_version)
-      packages+=(clang ${clang:+"libclang-rt-$clang-dev:arm64"})
-      [[ -n $clang ]] || again=true
-      ;;
+    arm64-fuzz) add_clang_runtime :arm64 ;;
     web) packages+=(emscripten nodejs chromium python3) ;; # the web page, its tests in headless Chromium
     # The Windows build (scripts/windows-deps.sh), its tests under Wine, its zip.
     windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ninja-build wine wine64 zip unzip groff-base) ;;
