@@ -3,7 +3,7 @@
 // (core_probe rgb).
 // Usage: node page_test.cjs CASE PAGE_FOLDER NATIVE_PROBE SERVE_SCRIPT
 // CASE: frames, stalls, keys, screenshots, clicks, environments, file, phone,
-// ending, embedded, filter. Chromium is the one named by $CHROMIUM, or
+// ending, gamepad, embedded, filter. Chromium is the one named by $CHROMIUM, or
 // chromium on PATH.
 'use strict';
 const { spawn, spawnSync } = require('node:child_process');
@@ -516,6 +516,93 @@ async function ending(browser, url, native) {
   await page.context().close();
 }
 
+// --- a game controller ------------------------------------------------------------
+
+// The browser's pads replaced, before the page's script runs, by one in the
+// standard layout with button 0 held, which the test moves; its reads are
+// counted. introPress(pad, button, down) moves one button.
+function fakePads() {
+  const button = (down) => ({ pressed: down, touched: down, value: down ? 1 : 0 });
+  window.introPads = [{ index: 0, id: 'a pad of the test', connected: true, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, (_, b) => button(b === 0)) }];
+  window.introPress = (pad, b, down) => { window.introPads[pad].buttons[b] = button(down); };
+  window.introPadReads = 0;
+  navigator.getGamepads = () => {
+    window.introPadReads++;
+    return window.introPads;
+  };
+}
+
+// Each step moves the pads (in the page) and says what follows: the intro
+// runs on, it ends, it stays ended, or it plays again from frame 0.
+const padSteps = [
+  { what: 'button 0 held from the start, before gamepadconnected', then: 'runs' },
+  { what: 'gamepadconnected with button 0 still held', connect: 0, then: 'runs' },
+  { what: 'both sticks pushed all the way', move: () => { introPads[0].axes = [1, -1, -1, 1]; }, then: 'runs' },
+  { what: 'both triggers pulled all the way', move: () => { introPress(0, 6, true); introPress(0, 7, true); }, then: 'runs' },
+  { what: 'button 0 let go', move: () => introPress(0, 0, false), then: 'runs' },
+  { what: 'button 0 pressed', move: () => introPress(0, 0, true), then: 'ends' },
+  { what: 'button 0 held after the end', then: 'stays ended' },
+  { what: 'button 0 let go after the end', move: () => introPress(0, 0, false), then: 'stays ended' },
+  { what: 'button 0 pressed after the end', move: () => introPress(0, 0, true), then: 'plays again' },
+  { what: 'button 0 held through the new run', then: 'runs' },
+  {
+    what: 'a second pad, not in the standard layout, connected with its button 6 held',
+    move: () => {
+      introPads[1] = { index: 1, id: 'another pad', connected: true, mapping: '', timestamp: 0, axes: [],
+        buttons: Array.from({ length: 8 }, () => ({ pressed: false, touched: false, value: 0 })) };
+      introPress(1, 6, true);
+    },
+    connect: 1, then: 'runs',
+  },
+  { what: 'button 3 of the first pad pressed while its button 0 is held', move: () => introPress(0, 3, true), then: 'ends' },
+  { what: 'button 3 of the first pad let go', move: () => introPress(0, 3, false), then: 'stays ended' },
+  { what: 'button 6 of the second pad let go', move: () => introPress(1, 6, false), then: 'stays ended' },
+  { what: 'button 6 of the second pad pressed', move: () => introPress(1, 6, true), then: 'plays again' },
+];
+
+async function gamepad(browser, url) {
+  const page = await openPage(browser, url, { before: fakePads });
+  await waitForFrames(page, 20);
+  for (const step of padSteps) {
+    const before = await page.evaluate(() => window.introShown.length);
+    if (step.move) await page.evaluate(step.move);
+    if (step.connect !== undefined)
+      await page.evaluate((pad) => dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: introPads[pad] })), step.connect);
+    await page.waitForTimeout(400);
+    const seen = await page.evaluate((n) => ({
+      shown: window.introShown.slice(n),
+      ended: /^The intro has ended\.\s*Play again$/.test(document.body.innerText),
+      reads: window.introPadReads,
+    }), before);
+    const label = `${step.what}: it ${step.then}`;
+    const fresh = seen.shown.length > 0 && seen.shown[0].n === 0;
+    const verdict = {
+      'runs': !seen.ended && seen.shown.length > 10 && !fresh,
+      'ends': seen.ended,
+      'stays ended': seen.ended && seen.shown.length === 0,
+      'plays again': !seen.ended && fresh && seen.shown.length > 10,
+    }[step.then];
+    check(verdict, `${label}, but ${seen.ended ? 'it has ended' : 'it is running'} after ${seen.shown.length} frames` +
+      (seen.shown.length ? ` from frame ${seen.shown[0].n}` : ''));
+    check(step !== padSteps[0] || seen.reads === 0, `the pads were read ${seen.reads} times before gamepadconnected`);
+    console.log(`${label}: ${seen.shown.length} frames shown`);
+  }
+  // Once an animation frame: the page's reads against the browser's frames.
+  const rate = await page.evaluate(() => new Promise((resolve) => {
+    const reads = window.introPadReads;
+    let frames = 0;
+    const count = () => {
+      if (++frames < 60) return requestAnimationFrame(count);
+      resolve({ frames, reads: window.introPadReads - reads });
+    };
+    requestAnimationFrame(count);
+  }));
+  check(Math.abs(rate.reads - rate.frames) <= 2, `the pads were read ${rate.reads} times over ${rate.frames} animation frames`);
+  console.log(`the pads read ${rate.reads} times over ${rate.frames} animation frames`);
+  await page.context().close();
+}
+
 // --- in a frame of another page ------------------------------------------------------
 
 async function embedded(browser, url) {
@@ -556,7 +643,7 @@ async function filter(browser, url, native) {
 }
 
 async function main() {
-  const cases = { frames, stalls, keys, screenshots, clicks, environments, file, phone, ending, embedded, filter };
+  const cases = { frames, stalls, keys, screenshots, clicks, environments, file, phone, ending, gamepad, embedded, filter };
   if (!cases[which]) throw new Error(`unknown case ${which}`);
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'intro-page-'));
   const { server, url } = await startServer();

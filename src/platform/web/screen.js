@@ -178,6 +178,41 @@ addEventListener('click', function (event) {
 });
 again.addEventListener('click', replay);
 
+// A game controller's button ends the intro as a key does and, after the
+// end, plays it again. Browsers tell of no button, so the pads are read once
+// an animation frame, and only from the first gamepadconnected on: a visitor
+// without one pays nothing. A press is a button going from up to down, per
+// pad and button, so one already down when its pad is first read (held since
+// before the page started) or when the intro ends does nothing until it is
+// let go and pressed again. Sticks do nothing, nor do the analog triggers of
+// a pad in the standard layout (its buttons 6 and 7), as on the desktop: a
+// resting thumb or finger is not a key. buttonsDown holds, by the pad's
+// index, whether each of its buttons was down at the last reading.
+var buttonsDown = [];
+function readPads() {
+  var pads = navigator.getGamepads(), pressed = false;
+  for (var i = 0; i < pads.length; ++i) {
+    var pad = pads[i];
+    if (!pad || !pad.connected) continue;
+    var before = buttonsDown[pad.index];
+    var now = pad.buttons.map(function (button, b) {
+      return button.pressed && !(pad.mapping === 'standard' && (b === 6 || b === 7));
+    });
+    if (before && now.some(function (down, b) { return down && !before[b]; })) pressed = true;
+    buttonsDown[pad.index] = now;
+  }
+  if (pressed && page.graphics) page.keys++;
+  else if (pressed) replay();
+  requestAnimationFrame(readPads);
+}
+var readingPads = false;
+addEventListener('gamepadconnected', function () {
+  if (!readingPads) requestAnimationFrame(readPads);
+  readingPads = true;
+});
+// Another pad may take the index of one unplugged: it starts afresh.
+addEventListener('gamepaddisconnected', function (event) { buttonsDown[event.gamepad.index] = undefined; });
+
 function fullScreen() {
   return document.fullscreenElement || document.webkitFullscreenElement;
 }
