@@ -1,5 +1,5 @@
-// The pictures through chafa: it encodes the sixel and kitty images and
-// chooses the symbols and their colours. What chafa is given is the picture
+// The pictures through chafa: it encodes the sixel images and chooses the
+// symbols and their colours; kitty images are our own (kitty_image.h). What chafa is given is the picture
 // already at the size it is shown, pixel for pixel, so that nothing of it is
 // resampled: 320x200 enlarged to 320x240 times the scale by whole pixels
 // across and rows repeated 6 for every 5 down, black around it to the
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "kitty_image.h"
 #include "picture_encoder.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct encoder_state {
     ChafaCanvas* canvas = nullptr;
     ChafaTermInfo* term = nullptr;
     std::vector<std::uint8_t> pixels; // RGB, the image chafa is given
-    std::vector<int> source_rows;      // for each image row, the frame's row, or -1 for black
+    std::vector<int> source_rows;     // for each image row, the frame's row, or -1 for black
     std::vector<int> source_columns;
 };
 
@@ -36,8 +37,8 @@ ChafaTermInfo* term_info_for(picture_form form)
     const char* kitty_env[] = {"TERM=xterm-kitty", nullptr};
     const char* truecolor_env[] = {"TERM=xterm-256color", "COLORTERM=truecolor", nullptr};
     const char* indexed_env[] = {"TERM=xterm-256color", nullptr};
-    const char** env = form == picture_form::sixel   ? sixel_env
-                       : form == picture_form::kitty ? kitty_env
+    const char** env = form == picture_form::sixel               ? sixel_env
+                       : form == picture_form::kitty             ? kitty_env
                        : form == picture_form::symbols_truecolor ? truecolor_env
                                                                  : indexed_env;
     return chafa_term_db_detect(chafa_term_db_get_default(), const_cast<gchar**>(env));
@@ -52,8 +53,6 @@ void release()
     encoder.canvas = nullptr;
     encoder.term = nullptr;
 }
-
-bool pixel_form(picture_form form) { return form == picture_form::sixel || form == picture_form::kitty; }
 
 // Which of the frame's rows and columns each of the image's shows.
 void plan_enlargement(const picture_place& place)
@@ -91,23 +90,29 @@ void encoder_prepare(picture_form form, const picture_place& place)
     release();
     encoder.form = form;
     encoder.place = place;
+    if (form == picture_form::kitty) {
+        plan_enlargement(place);
+        return;
+    }
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, place.columns, place.rows);
-    if (pixel_form(form)) {
+    if (form == picture_form::sixel) {
         chafa_canvas_config_set_cell_geometry(config, place.width / place.columns, place.height / place.rows);
-        chafa_canvas_config_set_pixel_mode(config, form == picture_form::sixel ? CHAFA_PIXEL_MODE_SIXELS
-                                                                               : CHAFA_PIXEL_MODE_KITTY);
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
         plan_enlargement(place);
     } else {
         ChafaSymbolMap* symbols = chafa_symbol_map_new();
-        chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+        chafa_symbol_map_add_by_tags(symbols,
+                                     static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
         chafa_canvas_config_set_symbol_map(config, symbols);
         chafa_symbol_map_unref(symbols);
         chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
     }
     chafa_canvas_config_set_canvas_mode(config, form == picture_form::symbols_256 ? CHAFA_CANVAS_MODE_INDEXED_240
                                                                                   : CHAFA_CANVAS_MODE_TRUECOLOR);
+    // The colours as they are: no dithering, no stretching of the contrast.
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
     chafa_canvas_config_set_work_factor(config, 0.2f);
     encoder.canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
@@ -120,10 +125,16 @@ void encode_picture(const std::uint8_t* frame, const std::uint8_t* rgb, std::int
     const auto move_to = [&out, &place](int row) {
         out += "\x1b[" + std::to_string(place.row + row + 1) + ';' + std::to_string(place.column + 1) + 'H';
     };
-    if (pixel_form(encoder.form)) {
+    if (encoder.form == picture_form::kitty) {
         enlarge(frame, rgb);
-        chafa_canvas_draw_all_pixels(encoder.canvas, CHAFA_PIXEL_RGB8, encoder.pixels.data(), place.width,
-                                     place.height, place.width * 3);
+        move_to(0);
+        append_kitty_image(encoder.pixels.data(), place.width, place.height, place.columns, place.rows, out);
+        return;
+    }
+    if (encoder.form == picture_form::sixel) {
+        enlarge(frame, rgb);
+        chafa_canvas_draw_all_pixels(encoder.canvas, CHAFA_PIXEL_RGB8, encoder.pixels.data(), place.width, place.height,
+                                     place.width * 3);
     } else {
         static std::uint8_t pixels[frame_size * 3];
         for (int i = 0; i < frame_size; ++i)

@@ -12,11 +12,11 @@ struct cell_grid {
 // The cells the picture covers, from its top-left cell (0-based), and the
 // image the encoder is given for them.
 struct picture_place {
-    int column, row;     // the top-left cell
-    int columns, rows;   // cells covered; 0 when nothing fits
-    int width, height;   // pixels of the image for those cells (pixel modes)
+    int column, row;      // the top-left cell
+    int columns, rows;    // cells covered; 0 when nothing fits
+    int width, height;    // pixels of the image for those cells (pixel modes)
     int inner_x, inner_y; // where the picture starts in that image
-    int scale;           // the picture is 320 * scale by 240 * scale pixels; 0 in symbols
+    int scale;            // the picture is 320 * scale by 240 * scale pixels; 0 in symbols
 };
 
 // The smallest symbol picture that still shows the intro's lines.

@@ -8,10 +8,10 @@
 #include <string>
 
 struct terminal_answers {
-    bool device_attributes = false; // ESC [ ? ... c: the answer that every terminal gives last
-    bool sixel = false;             // 4 among those attributes
-    bool kitty_graphics = false;    // ESC _ G ... ; OK ESC \ to the query
-    int cursor_reports = 0;         // ESC [ row ; column R, one for each frame's query
+    bool device_attributes = false;          // ESC [ ? ... c: the answer that every terminal gives last
+    bool sixel = false;                      // 4 among those attributes
+    bool kitty_graphics = false;             // ESC _ G ... ; OK ESC \ to the query
+    int cursor_reports = 0;                  // ESC [ row ; column R, one for each frame's query
     int window_width = 0, window_height = 0; // ESC [ 4 ; height ; width t: the text area's pixels
     int cell_width = 0, cell_height = 0;     // ESC [ 6 ; height ; width t
 };

@@ -7,21 +7,20 @@ namespace {
 
 constexpr const char* usage_line = "usage: intro-term [--mode sixel|kitty|symbols] [--scale K] [--stats]";
 
-constexpr const char* help_body =
-    "\n"
-    "Shows the intro in the terminal it runs in, at 70.086 frames a second, dropping\n"
-    "frames where the terminal or the link cannot take them in time. Any key ends it.\n"
-    "\n"
-    "  --mode sixel   pixels as sixel images (xterm -ti vt340, foot, mlterm, WezTerm)\n"
-    "  --mode kitty   pixels in the kitty graphics protocol (kitty, WezTerm, Ghostty)\n"
-    "  --mode symbols coloured block characters, in any terminal: 24-bit colour\n"
-    "                 where COLORTERM says so, 256 colours otherwise\n"
-    "                 Without --mode, the terminal's answers choose: kitty, else\n"
-    "                 sixel, else symbols\n"
-    "  --scale K      with pixels, each of the 320x240 picture's pixels K times\n"
-    "                 across and down, K = 1 to 16 (default: the largest that fits)\n"
-    "  --stats        at the end, on standard error: the frames shown of those made,\n"
-    "                 frames a second and bytes a frame\n";
+constexpr const char* help_body = "\n"
+                                  "Shows the intro in the terminal it runs in, at 70.086 frames a second, dropping\n"
+                                  "frames where the terminal or the link cannot take them in time. Any key ends it.\n"
+                                  "\n"
+                                  "  --mode sixel   pixels as sixel images (xterm -ti vt340, foot, mlterm, WezTerm)\n"
+                                  "  --mode kitty   pixels in the kitty graphics protocol (kitty, WezTerm, Ghostty)\n"
+                                  "  --mode symbols coloured block characters, in any terminal: 24-bit colour\n"
+                                  "                 where COLORTERM says so, 256 colours otherwise\n"
+                                  "                 Without --mode, the terminal's answers choose: kitty, else\n"
+                                  "                 sixel, else symbols\n"
+                                  "  --scale K      with pixels, each of the 320x240 picture's pixels K times\n"
+                                  "                 across and down, K = 1 to 16 (default: the largest that fits)\n"
+                                  "  --stats        at the end, on standard error: the frames shown of those made,\n"
+                                  "                 frames a second and bytes a frame\n";
 constexpr std::size_t help_column = 17;
 
 struct mode_name {

@@ -140,7 +140,8 @@ void ask_terminal()
 bool truecolour_symbols()
 {
     const char* colorterm = std::getenv("COLORTERM");
-    return (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) ||
+    return (colorterm != nullptr &&
+            (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) ||
            state.input.answers.kitty_graphics;
 }
 
@@ -168,7 +169,9 @@ void choose_picture()
     const terminal_answers& answers = state.input.answers;
     picture_mode mode = state.settings.mode;
     if (mode == picture_mode::automatic)
-        mode = answers.kitty_graphics ? picture_mode::kitty : answers.sixel ? picture_mode::sixel : picture_mode::symbols;
+        mode = answers.kitty_graphics ? picture_mode::kitty
+               : answers.sixel        ? picture_mode::sixel
+                                      : picture_mode::symbols;
     if (mode != picture_mode::symbols) {
         if (state.settings.mode != picture_mode::automatic && (grid.cell_width <= 0 || grid.cell_height <= 0)) {
             grid.cell_width = assumed_cell_width;
@@ -191,7 +194,7 @@ void choose_picture()
 // anew; the frame in flight, if any, is let go.
 void start_afresh()
 {
-    state.output = "\x1b[0m\x1b[2J";
+    state.output = "\x1b[0;40m\x1b[2J"; // the screen around the picture black
     state.output.append(encoder_leaving_text(state.form));
     state.output_sent = 0;
     state.answer_awaited = false;
@@ -255,10 +258,12 @@ terminal_outcome terminal_result()
         const char* forms[] = {"sixel", "kitty", "symbols (24-bit colour)", "symbols (256 colours)"};
         char line[256];
         std::snprintf(line, sizeof line,
-                      "%s, %dx%d cells: %lld of %lld frames shown, %.1f a second, %llu bytes a frame", forms[static_cast<int>(state.form)],
-                      state.place.columns, state.place.rows, static_cast<long long>(state.shown),
-                      static_cast<long long>(state.presented), state.shown > 1 && seconds > 0 ? static_cast<double>(state.shown - 1) / seconds : 0.0,
-                      static_cast<unsigned long long>(state.shown > 0 ? state.bytes_shown / static_cast<std::uint64_t>(state.shown) : 0));
+                      "%s, %dx%d cells: %lld of %lld frames shown, %.1f a second, %llu bytes a frame",
+                      forms[static_cast<int>(state.form)], state.place.columns, state.place.rows,
+                      static_cast<long long>(state.shown), static_cast<long long>(state.presented),
+                      state.shown > 1 && seconds > 0 ? static_cast<double>(state.shown - 1) / seconds : 0.0,
+                      static_cast<unsigned long long>(
+                          state.shown > 0 ? state.bytes_shown / static_cast<std::uint64_t>(state.shown) : 0));
         outcome.stats = line;
     }
     return outcome;

@@ -22,7 +22,7 @@ int output = -1; // the terminal opened anew, so that O_NONBLOCK is ours alone
 
 // CAN and ST first, which end whatever sequence a frame cut short was in, so
 // that what follows is read as it is meant.
-constexpr char entering[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+constexpr char entering[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0;40m\x1b[2J";
 constexpr char sequence_end[] = "\x18\x1b\\";
 constexpr char leaving_screen[] = "\x1b[0m\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
 char leaving[256];
@@ -76,7 +76,7 @@ void on_stop(int);
 
 void catch_signal(int signal, void (*handler)(int), int flags)
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
@@ -198,8 +198,7 @@ long tty_write(const char* bytes, std::size_t count)
 void tty_wait(std::uint64_t nanoseconds, bool output_pending)
 {
     pollfd files[2] = {{STDIN_FILENO, POLLIN, 0}, {output, POLLOUT, 0}};
-    timespec timeout{static_cast<time_t>(nanoseconds / 1'000'000'000),
-                     static_cast<long>(nanoseconds % 1'000'000'000)};
+    timespec timeout{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
     ppoll(files, output_pending ? 2 : 1, &timeout, nullptr);
 }
 
