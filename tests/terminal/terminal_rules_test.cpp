@@ -82,10 +82,9 @@ TEST(PicturePlace, SymbolsAreTheLargest43BlockCentred)
         {{100, 38, 0, 0}, 0, 0, 100, 38},  // 37.5 rows, rounded
         {{80, 24, 9, 18}, 8, 0, 64, 24},   // the same, from the cell's pixels
         {{80, 24, 10, 10}, 24, 0, 32, 24}, // square cells
-        {{200, 60, 0, 0}, 20, 0, 160, 60},
-        {{16, 6, 0, 0}, 0, 0, 16, 6},       // the smallest that shows
-        {{15, 30, 0, 0}, 0, 0, 0, 0},       // too narrow
-        {{80, 4, 0, 0}, 0, 0, 0, 0},        // too low
+        {{200, 60, 0, 0}, 20, 0, 160, 60}, {{16, 6, 0, 0}, 0, 0, 16, 6}, // the smallest that shows
+        {{15, 30, 0, 0}, 0, 0, 0, 0},                                    // too narrow
+        {{80, 4, 0, 0}, 0, 0, 0, 0},                                     // too low
         {{0, 0, 0, 0}, 0, 0, 0, 0},
     };
     for (const row& r : table) {
@@ -153,16 +152,16 @@ TEST(TerminalInput, TellsKeysFromTheTerminalsAnswers)
         {{"q"}, true, true},
         {{" "}, true, true},
         {{"\r"}, true, true},
-        {{"\x1b[A"}, true, true},                    // a cursor key
-        {{"\x1bOP"}, true, true},                    // F1
-        {{"\x1b[15~"}, true, true},                  // F5
-        {{"\x1b"}, false, true},                     // Esc, once nothing follows
-        {{"\x1b["}, false, true},                    // a sequence cut off
-        {{"\x1b[?62;4;22c"}, false, false},          // the device's attributes
-        {{"\x1b[?6", "2;4c"}, false, false},         // split
-        {{"\x1b[12;40R"}, false, false},             // the cursor's position
+        {{"\x1b[A"}, true, true},            // a cursor key
+        {{"\x1bOP"}, true, true},            // F1
+        {{"\x1b[15~"}, true, true},          // F5
+        {{"\x1b"}, false, true},             // Esc, once nothing follows
+        {{"\x1b["}, false, true},            // a sequence cut off
+        {{"\x1b[?62;4;22c"}, false, false},  // the device's attributes
+        {{"\x1b[?6", "2;4c"}, false, false}, // split
+        {{"\x1b[12;40R"}, false, false},     // the cursor's position
         {{"\x1b[4;480;640t\x1b[6;16;8t"}, false, false},
-        {{"\x1b_Gi=31;OK\x1b\\"}, false, false},     // the kitty protocol's answer
+        {{"\x1b_Gi=31;OK\x1b\\"}, false, false}, // the kitty protocol's answer
         {{"\x1b_Gi=31;EINVAL", ":bad\x1b\\"}, false, false},
         {{"\x1bP>|xterm(379)\x1b\\"}, false, false}, // a string the terminal sends
         {{"\x1b[12;40R", "x"}, true, true},          // a key after an answer
@@ -183,7 +182,8 @@ TEST(TerminalInput, TellsKeysFromTheTerminalsAnswers)
 TEST(TerminalInput, ReadsWhatTheAnswersSay)
 {
     terminal_input input;
-    const std::string answers = "\x1b[4;600;800t\x1b[6;20;10t\x1b_Gi=31;OK\x1b\\\x1b[?64;1;2;4;6;9;15;22c\x1b[3;1R\x1b[3;1R";
+    const std::string answers =
+        "\x1b[4;600;800t\x1b[6;20;10t\x1b_Gi=31;OK\x1b\\\x1b[?64;1;2;4;6;9;15;22c\x1b[3;1R\x1b[3;1R";
     take_input(input, answers.data(), answers.size());
     EXPECT_FALSE(input.key);
     EXPECT_EQ(input.answers.window_width, 800);

@@ -280,6 +280,14 @@ void set_display_mode(std::uint8_t mode)
         ask_terminal();
         start_afresh();
     } else if (mode == text_mode) {
+        // The last frame's answer, awaited a moment, so that it does not
+        // reach the shell as typed text.
+        const std::uint64_t until = tty_now() + answer_timeout / 4;
+        for (std::uint64_t now = tty_now(); state.answer_awaited && !state.gone && now < until; now = tty_now()) {
+            send_output();
+            tty_wait(until - now, output_pending());
+            read_input();
+        }
         tty_give_back();
     }
 }
