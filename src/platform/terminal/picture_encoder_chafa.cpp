@@ -21,8 +21,11 @@ struct encoder_state {
     picture_place place{};
     ChafaCanvas* canvas = nullptr;
     ChafaTermInfo* term = nullptr;
-    std::vector<std::uint8_t> pixels; // RGB, the image chafa is given
-    std::vector<int> source_rows;     // for each image row, the frame's row, or -1 for black
+    // The enlarged image: RGB for kitty, RGBA for chafa, which misreads RGB
+    // rows whose length is not a multiple of 4 bytes (chafa 1.12).
+    int channels = 3;
+    std::vector<std::uint8_t> pixels;
+    std::vector<int> source_rows; // for each image row, the frame's row, or -1 for black
     std::vector<int> source_columns;
 };
 
@@ -63,7 +66,12 @@ void plan_enlargement(const picture_place& place)
         encoder.source_rows[static_cast<std::size_t>(place.inner_y + y)] = y * 5 / (6 * place.scale);
     for (int x = 0; x < 320 * place.scale; ++x)
         encoder.source_columns[static_cast<std::size_t>(place.inner_x + x)] = x / place.scale;
-    encoder.pixels.assign(static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height) * 3, 0);
+    encoder.pixels.assign(static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height) *
+                              static_cast<std::size_t>(encoder.channels),
+                          0);
+    if (encoder.channels == 4)
+        for (std::size_t i = 3; i < encoder.pixels.size(); i += 4)
+            encoder.pixels[i] = 255;
 }
 
 void enlarge(const std::uint8_t* frame, const std::uint8_t* rgb)
@@ -71,14 +79,14 @@ void enlarge(const std::uint8_t* frame, const std::uint8_t* rgb)
     std::uint8_t* out = encoder.pixels.data();
     for (const int row : encoder.source_rows) {
         if (row < 0) {
-            out += encoder.place.width * 3;
+            out += encoder.place.width * encoder.channels;
             continue;
         }
         const std::uint8_t* source = frame + row * frame_width;
         for (const int column : encoder.source_columns) {
             if (column >= 0)
                 std::memcpy(out, rgb + 3 * source[column], 3);
-            out += 3;
+            out += encoder.channels;
         }
     }
 }
@@ -90,6 +98,7 @@ void encoder_prepare(picture_form form, const picture_place& place)
     release();
     encoder.form = form;
     encoder.place = place;
+    encoder.channels = form == picture_form::kitty ? 3 : 4;
     if (form == picture_form::kitty) {
         plan_enlargement(place);
         return;
@@ -133,8 +142,8 @@ void encode_picture(const std::uint8_t* frame, const std::uint8_t* rgb, std::int
     }
     if (encoder.form == picture_form::sixel) {
         enlarge(frame, rgb);
-        chafa_canvas_draw_all_pixels(encoder.canvas, CHAFA_PIXEL_RGB8, encoder.pixels.data(), place.width, place.height,
-                                     place.width * 3);
+        chafa_canvas_draw_all_pixels(encoder.canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, encoder.pixels.data(), place.width,
+                                     place.height, place.width * 4);
     } else {
         static std::uint8_t pixels[frame_size * 3];
         for (int i = 0; i < frame_size; ++i)

@@ -200,6 +200,10 @@ void start_afresh()
     state.answer_awaited = false;
     choose_picture();
     tty_set_leaving_text(encoder_leaving_text(state.form));
+    // A VT340 has 16 colour registers, and xterm as one starts with that
+    // many: the sixel images' 256 colours are asked for (XTSMGRAPHICS).
+    if (state.form == picture_form::sixel)
+        state.output += "\x1b[?1;3;256S";
 }
 
 // Until the frame's time, taking keys, answers and the previous frame's
@@ -280,8 +284,14 @@ void set_display_mode(std::uint8_t mode)
         ask_terminal();
         start_afresh();
     } else if (mode == text_mode) {
-        // The last frame's answer, awaited a moment, so that it does not
-        // reach the shell as typed text.
+        // The colour registers back to the terminal's own number.
+        if (state.form == picture_form::sixel && state.failure.empty() && !state.gone) {
+            state.output += "\x1b[?1;2S";
+            state.output += frame_query;
+            state.answer_awaited = true;
+        }
+        // The last answers, awaited a moment, so that they do not reach the
+        // shell as typed text.
         const std::uint64_t until = tty_now() + answer_timeout / 4;
         for (std::uint64_t now = tty_now(); state.answer_awaited && !state.gone && now < until; now = tty_now()) {
             send_output();
