@@ -71,6 +71,7 @@ struct terminal_state {
     std::int64_t presented = 0;
     std::int64_t shown = 0;
     std::uint64_t bytes_shown = 0;
+    std::uint64_t encoding_time = 0; // nanoseconds
     std::uint64_t first_shown_at = 0, last_shown_at = 0;
 };
 
@@ -260,14 +261,16 @@ terminal_outcome terminal_result()
     if (state.settings.stats && state.started && state.failure.empty()) {
         const double seconds = static_cast<double>(state.last_shown_at - state.first_shown_at) / 1e9;
         const char* forms[] = {"sixel", "kitty", "symbols (24-bit colour)", "symbols (256 colours)"};
+        const std::uint64_t shown = state.shown > 0 ? static_cast<std::uint64_t>(state.shown) : 1;
         char line[256];
         std::snprintf(line, sizeof line,
-                      "%s, %dx%d cells: %lld of %lld frames shown, %.1f a second, %llu bytes a frame",
+                      "%s, %dx%d cells: %lld of %lld frames shown, %.1f a second, %llu bytes and %.1f ms of encoding a "
+                      "frame",
                       forms[static_cast<int>(state.form)], state.place.columns, state.place.rows,
                       static_cast<long long>(state.shown), static_cast<long long>(state.presented),
                       state.shown > 1 && seconds > 0 ? static_cast<double>(state.shown - 1) / seconds : 0.0,
-                      static_cast<unsigned long long>(
-                          state.shown > 0 ? state.bytes_shown / static_cast<std::uint64_t>(state.shown) : 0));
+                      static_cast<unsigned long long>(state.bytes_shown / shown),
+                      static_cast<double>(state.encoding_time / shown) / 1e6);
         outcome.stats = line;
     }
     return outcome;
@@ -316,7 +319,9 @@ void present_frame(const std::uint8_t* frame)
     if (!on_time || !link_free() || state.place.columns == 0)
         return;
 
+    const std::uint64_t encoding_starts = tty_now();
     encode_picture(frame, state.colours, number, state.output);
+    state.encoding_time += tty_now() - encoding_starts;
     state.bytes_shown += state.output.size();
     if (state.answers_queries) {
         state.output += frame_query;
