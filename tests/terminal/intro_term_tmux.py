@@ -22,7 +22,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_harness import (PALETTE, Run, Tmux, cell_colours, level_to_8bit, program_pid, ramp_like,  # noqa: E402
+from terminal_harness import (PALETTE, emulator_omission, Run, Tmux, cell_colours, level_to_8bit, program_pid, ramp_like,  # noqa: E402
                               wait_for)
 
 FRAME_SIZE = 320 * 200
@@ -31,6 +31,12 @@ FRAME_SIZE = 320 * 200
 class TerminalTest(unittest.TestCase):
     program = recording = probe = None
     slowness = 1.0
+
+    @classmethod
+    def setUpClass(cls):
+        reason = emulator_omission()
+        if reason:
+            raise unittest.SkipTest(reason)
 
     def setUp(self):
         self.folder_object = tempfile.TemporaryDirectory(prefix="intro-term-")
@@ -151,11 +157,12 @@ class TerminalTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: self.tmux.cells() != first, 2 * self.slowness), "stopped after fg")
         self.tmux.keys("q")
         self.assertTrue(wait_for(lambda: self.tmux.show("alternate_on") == "0", 3 * self.slowness))
-        self.tmux.type_line(f"echo $? > {status}; stty -g > {during}")
-        self.assertTrue(wait_for(lambda: os.path.exists(status) and os.path.getsize(status) > 0, 5 * self.slowness))
+        after = os.path.join(self.folder, "shell_after")
+        self.tmux.type_line(f"echo $? > {status}; stty -g > {after}.new; mv {after}.new {after}")
+        self.assertTrue(wait_for(lambda: os.path.exists(after), 5 * self.slowness))
         with open(status) as s:
             self.assertEqual(s.read().strip(), "0")
-        with open(before) as b, open(during) as d:
+        with open(before) as b, open(after) as d:
             self.assertEqual(b.read(), d.read(), "the modes after the end are not the shell's")
         self.assertEqual(self.tmux.show("cursor_flag"), "1")
 

@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
 from intro_harness import screenshot, start_xvfb, stop  # noqa: E402
-from terminal_harness import read_file, wait_for  # noqa: E402
+from terminal_harness import emulator_omission, read_file, wait_for  # noqa: E402
 
 COLUMNS, ROWS = 120, 50
 
@@ -46,6 +46,12 @@ def picture_box(shot):
 class XtermTest(unittest.TestCase):
     program = None
     slowness = 1.0
+
+    @classmethod
+    def setUpClass(cls):
+        reason = emulator_omission()
+        if reason:
+            raise unittest.SkipTest(reason)
 
     def test_sixel_picture_is_43_in_the_ramps_colours_and_a_key_ends_it(self):
         with tempfile.TemporaryDirectory(prefix="intro-term-xterm-") as folder:

@@ -14,6 +14,18 @@ import tempfile
 import time
 
 
+def emulator_omission():
+    """Why the terminal tests are left out, or None. Under qemu-user
+    (INTRO_EMULATOR) the program would be started by tmux's and xterm's own
+    shells, which run it only through binfmt_misc, and its frames a second
+    and its answers' round trips would be the emulator's; the platform's
+    rules are the same code, tested in terminal_rules_test."""
+    emulator = os.environ.get("INTRO_EMULATOR")
+    if emulator:
+        return f"intro-term's terminals under {emulator}: started by their shells, paced by the emulator"
+    return None
+
+
 def level_to_8bit(level):
     return (level * 255 + 31) // 63
 

@@ -60,9 +60,9 @@ struct terminal_state {
 
     std::string output;          // the frame being sent
     std::size_t output_sent = 0; // of it
+    int queries_sent = 0;
     int answers_seen = 0;
-    bool answer_awaited = false;
-    std::uint64_t frame_sent_at = 0;
+    std::uint64_t last_answer_at = 0; // or the last query, when none was answered since
 
     frame_deadline deadline{};
     bool paced = false;
@@ -88,11 +88,11 @@ void read_input()
             break;
         take_input(state.input, bytes, static_cast<std::size_t>(count));
     }
+    const std::uint64_t now = tty_now();
     if (state.input.answers.cursor_reports != state.answers_seen) {
         state.answers_seen = state.input.answers.cursor_reports;
-        state.answer_awaited = false;
+        state.last_answer_at = now;
     }
-    const std::uint64_t now = tty_now();
     if (state.input.pending.empty())
         state.pending_since = 0;
     else if (state.pending_since == 0)
@@ -198,7 +198,7 @@ void start_afresh()
     state.output = "\x1b[0;40m\x1b[2J"; // the screen around the picture black
     state.output.append(encoder_leaving_text(state.form));
     state.output_sent = 0;
-    state.answer_awaited = false;
+    state.answers_seen = state.queries_sent = state.input.answers.cursor_reports = 0;
     choose_picture();
     tty_set_leaving_text(encoder_leaving_text(state.form));
     // A VT340 has 16 colour registers, and xterm as one starts with that
@@ -235,9 +235,12 @@ bool link_free()
     if (output_pending())
         return false;
     if (state.answers_queries) {
-        if (state.answer_awaited && tty_now() - state.frame_sent_at < answer_timeout)
-            return false;
-        return true;
+        // Two frames in flight at most: the next is on its way while the
+        // terminal draws the one before, and nothing piles up behind them.
+        const int in_flight = state.queries_sent - state.answers_seen;
+        if (in_flight >= 2 && tty_now() - state.last_answer_at > answer_timeout)
+            state.queries_sent = state.answers_seen; // lost: the terminal was reset, or stopped answering
+        return state.queries_sent - state.answers_seen < 2;
     }
     return tty_unsent() == 0;
 }
@@ -291,12 +294,13 @@ void set_display_mode(std::uint8_t mode)
         if (state.form == picture_form::sixel && state.failure.empty() && !state.gone) {
             state.output += "\x1b[?1;2S";
             state.output += frame_query;
-            state.answer_awaited = true;
+            ++state.queries_sent;
         }
         // The last answers, awaited a moment, so that they do not reach the
         // shell as typed text.
         const std::uint64_t until = tty_now() + answer_timeout / 4;
-        for (std::uint64_t now = tty_now(); state.answer_awaited && !state.gone && now < until; now = tty_now()) {
+        for (std::uint64_t now = tty_now(); state.queries_sent != state.answers_seen && !state.gone && now < until;
+             now = tty_now()) {
             send_output();
             tty_wait(until - now, output_pending());
             read_input();
@@ -325,10 +329,10 @@ void present_frame(const std::uint8_t* frame)
     state.bytes_shown += state.output.size();
     if (state.answers_queries) {
         state.output += frame_query;
-        state.answer_awaited = true;
+        if (state.queries_sent++ == state.answers_seen)
+            state.last_answer_at = tty_now();
     }
     const std::uint64_t now = tty_now();
-    state.frame_sent_at = now;
     if (state.shown++ == 0)
         state.first_shown_at = now;
     state.last_shown_at = now;
