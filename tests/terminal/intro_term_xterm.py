@@ -17,30 +17,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
 from intro_harness import screenshot, start_xvfb, stop  # noqa: E402
-from terminal_harness import emulator_omission, read_file, wait_for  # noqa: E402
+from terminal_harness import emulator_omission, picture_box, read_file, sixel_ramp_like, wait_for  # noqa: E402
 
 COLUMNS, ROWS = 120, 50
-
-
-def sixel_ramp_like(colour):
-    """The ramp's colours as chafa's sixel palette gives them: its entries
-    are means of the colours they stand for, in whole percentages."""
-    red, green, blue = colour
-    return abs(green - blue) <= 3 and abs(2 * red - green) <= 14
-
-
-def picture_box(shot):
-    """The box around the pixels bright enough to be the picture's and in
-    the ramp's colours: (left, top, right, bottom), or None."""
-    left, top, right, bottom = shot.width, shot.height, -1, -1
-    for y in range(0, shot.height):
-        row = shot.row(y)
-        for x in range(0, shot.width):
-            r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
-            if g > 40 and sixel_ramp_like((r, g, b)):
-                left, right = min(left, x), max(right, x)
-                top, bottom = min(top, y), max(bottom, y)
-    return (left, top, right + 1, bottom + 1) if right >= 0 else None
 
 
 class XtermTest(unittest.TestCase):

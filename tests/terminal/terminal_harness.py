@@ -42,25 +42,79 @@ def ramp_like(colour):
     return abs(green - blue) <= 1 and abs(2 * red - green) <= 8
 
 
+def sixel_ramp_like(colour):
+    """The ramp's colours as chafa's sixel palette gives them: its entries
+    are means of the colours they stand for, in whole percentages."""
+    red, green, blue = colour
+    return abs(green - blue) <= 3 and abs(2 * red - green) <= 14
+
+
+def picture_box(shot):
+    """The box around the pixels bright enough to be the picture's and in
+    the ramp's colours: (left, top, right, bottom), or None."""
+    left, top, right, bottom = shot.width, shot.height, -1, -1
+    for y in range(0, shot.height):
+        row = shot.row(y)
+        for x in range(0, shot.width):
+            r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+            if g > 40 and sixel_ramp_like((r, g, b)):
+                left, right = min(left, x), max(right, x)
+                top, bottom = min(top, y), max(bottom, y)
+    return (left, top, right + 1, bottom + 1) if right >= 0 else None
+
+
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
 def cell_colours(text):
-    """The 24-bit and the 256 colours that the SGR sequences in text set,
-    as two lists."""
+    """The colours the cells of text show, from its SGR sequences: every
+    cell's background and the foreground of every cell that is not blank,
+    with reverse video (7) taken into account; as two lists, the 24-bit
+    colours and the 256 colours' numbers."""
     direct, indexed = [], []
-    for match in SGR.finditer(text):
+    foreground = background = None
+    reverse = False
+    position = 0
+    for match in list(SGR.finditer(text)) + [None]:
+        end = match.start() if match else len(text)
+        for character in text[position:end]:
+            if character in "\r\n":
+                continue
+            shown_fg, shown_bg = (background, foreground) if reverse else (foreground, background)
+            for colour in ((shown_fg,) if character != " " else ()) + (shown_bg,):
+                if isinstance(colour, tuple):
+                    direct.append(colour)
+                elif isinstance(colour, int):
+                    indexed.append(colour)
+        if not match:
+            break
+        position = match.end()
         numbers = [int(n) if n else 0 for n in match.group(1).split(";")]
         i = 0
         while i < len(numbers):
-            if numbers[i] in (38, 48) and i + 4 < len(numbers) and numbers[i + 1] == 2:
-                direct.append(tuple(numbers[i + 2:i + 5]))
-                i += 5
-            elif numbers[i] in (38, 48) and i + 2 < len(numbers) and numbers[i + 1] == 5:
-                indexed.append(numbers[i + 2])
-                i += 3
+            n = numbers[i]
+            if n in (38, 48) and i + 4 < len(numbers) and numbers[i + 1] == 2:
+                colour, i = tuple(numbers[i + 2:i + 5]), i + 5
+            elif n in (38, 48) and i + 2 < len(numbers) and numbers[i + 1] == 5:
+                colour, i = numbers[i + 2], i + 3
             else:
+                if n == 0:
+                    foreground = background = None
+                    reverse = False
+                elif n == 7:
+                    reverse = True
+                elif n == 27:
+                    reverse = False
+                elif n == 39:
+                    foreground = None
+                elif n == 49:
+                    background = None
                 i += 1
+                continue
+            if n == 38:
+                foreground = colour
+            else:
+                background = colour
     return direct, indexed
 
 

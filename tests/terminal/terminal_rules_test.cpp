@@ -160,6 +160,7 @@ TEST(TerminalInput, TellsKeysFromTheTerminalsAnswers)
         {{"\x1b[?62;4;22c"}, false, false},  // the device's attributes
         {{"\x1b[?6", "2;4c"}, false, false}, // split
         {{"\x1b[12;40R"}, false, false},     // the cursor's position
+        {{"\x1b[?1;0;256S"}, false, false},  // the colour registers' number
         {{"\x1b[4;480;640t\x1b[6;16;8t"}, false, false},
         {{"\x1b_Gi=31;OK\x1b\\"}, false, false}, // the kitty protocol's answer
         {{"\x1b_Gi=31;EINVAL", ":bad\x1b\\"}, false, false},
@@ -183,7 +184,7 @@ TEST(TerminalInput, ReadsWhatTheAnswersSay)
 {
     terminal_input input;
     const std::string answers =
-        "\x1b[4;600;800t\x1b[6;20;10t\x1b_Gi=31;OK\x1b\\\x1b[?64;1;2;4;6;9;15;22c\x1b[3;1R\x1b[3;1R";
+        "\x1b[4;600;800t\x1b[6;20;10t\x1b_Gi=31;OK\x1b\\\x1b[?1;0;16S\x1b[?64;1;2;4;6;9;15;22c\x1b[3;1R\x1b[3;1R";
     take_input(input, answers.data(), answers.size());
     EXPECT_FALSE(input.key);
     EXPECT_EQ(input.answers.window_width, 800);
@@ -194,6 +195,7 @@ TEST(TerminalInput, ReadsWhatTheAnswersSay)
     EXPECT_TRUE(input.answers.device_attributes);
     EXPECT_TRUE(input.answers.sixel);
     EXPECT_EQ(input.answers.cursor_reports, 2);
+    EXPECT_EQ(input.answers.colour_registers, 16);
 
     terminal_input plain; // a VT100's answer: no sixel, and 4 as its class is not one
     const std::string vt100 = "\x1b[?4;2c";

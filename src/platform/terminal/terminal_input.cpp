@@ -45,8 +45,13 @@ bool take_control_sequence(terminal_answers& answers, std::string_view parameter
                 answers.sixel = true;
         return true;
     }
-    if (final == 'S' && !parameters.empty() && parameters[0] == '?')
-        return read_parameters(parameters.substr(1), numbers, 32, count); // the graphics' settings
+    if (final == 'S' && !parameters.empty() && parameters[0] == '?') { // the graphics' settings
+        if (!read_parameters(parameters.substr(1), numbers, 32, count))
+            return false;
+        if (count == 3 && numbers[0] == 1 && numbers[1] == 0)
+            answers.colour_registers = numbers[2];
+        return true;
+    }
     if (!read_parameters(parameters, numbers, 32, count))
         return false;
     if (final == 'R' && count == 2) {

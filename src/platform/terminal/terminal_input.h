@@ -12,6 +12,7 @@ struct terminal_answers {
     bool sixel = false;                      // 4 among those attributes
     bool kitty_graphics = false;             // ESC _ G ... ; OK ESC \ to the query
     int cursor_reports = 0;                  // ESC [ row ; column R, one for each frame's query
+    int colour_registers = 0;                // ESC [ ? 1 ; 0 ; count S: sixel's colour registers
     int window_width = 0, window_height = 0; // ESC [ 4 ; height ; width t: the text area's pixels
     int cell_width = 0, cell_height = 0;     // ESC [ 6 ; height ; width t
 };

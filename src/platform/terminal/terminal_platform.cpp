@@ -55,6 +55,7 @@ struct terminal_state {
     picture_form form = picture_form::symbols_256;
     picture_place place{};
     bool answers_queries = false;
+    bool registers_raised = false; // sixel's colour registers set to 256, to be put back
     terminal_input input;
     std::uint64_t pending_since = 0; // when input.pending last began
 
@@ -122,10 +123,10 @@ bool output_pending() { return !state.output.empty(); }
 void ask_terminal()
 {
     // The text area's pixels, a cell's pixels, whether the kitty protocol is
-    // there (a query of a one-pixel image), and last the device's
-    // attributes, which every terminal of the VT line answers, after the
-    // others.
-    state.output = "\x1b[14t\x1b[16t\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+    // there (a query of a one-pixel image), the sixel colour registers, and
+    // last the device's attributes, which every terminal of the VT line
+    // answers, after the others.
+    state.output = "\x1b[14t\x1b[16t\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?1;1S\x1b[c";
     const std::uint64_t until = tty_now() + query_timeout;
     for (std::uint64_t now = tty_now(); now < until && !state.input.answers.device_attributes; now = tty_now()) {
         send_output();
@@ -202,8 +203,12 @@ void start_afresh()
     choose_picture();
     tty_set_leaving_text(encoder_leaving_text(state.form));
     // A VT340 has 16 colour registers, and xterm as one starts with that
-    // many: the sixel images' 256 colours are asked for (XTSMGRAPHICS).
-    if (state.form == picture_form::sixel)
+    // many: the sixel images' 256 colours are asked for (XTSMGRAPHICS), only
+    // where fewer are there (foot 1.13, with 1024, fails when the number is
+    // set and put back).
+    const int registers = state.input.answers.colour_registers;
+    state.registers_raised = state.form == picture_form::sixel && registers > 0 && registers < 256;
+    if (state.registers_raised)
         state.output += "\x1b[?1;3;256S";
 }
 
@@ -291,7 +296,7 @@ void set_display_mode(std::uint8_t mode)
         start_afresh();
     } else if (mode == text_mode) {
         // The colour registers back to the terminal's own number.
-        if (state.form == picture_form::sixel && state.failure.empty() && !state.gone) {
+        if (state.registers_raised && state.failure.empty() && !state.gone) {
             state.output += "\x1b[?1;2S";
             state.output += frame_query;
             ++state.queries_sent;
