@@ -131,8 +131,9 @@ void encoder_prepare(picture_form form, const picture_place& place)
 void encode_picture(const std::uint8_t* frame, const std::uint8_t* rgb, std::int64_t, std::string& out)
 {
     const picture_place& place = encoder.place;
-    const auto move_to = [&out, &place](int row) {
-        out += "\x1b[" + std::to_string(place.row + row + 1) + ';' + std::to_string(place.column + 1) + 'H';
+    const auto move_to = [&out](int row) {
+        out += "\x1b[" + std::to_string(encoder.place.row + row + 1) + ';' + std::to_string(encoder.place.column + 1) +
+               'H';
     };
     if (encoder.form == picture_form::kitty) {
         enlarge(frame, rgb);

@@ -196,7 +196,9 @@ void choose_picture()
 // anew; the frame in flight, if any, is let go.
 void start_afresh()
 {
-    state.output = "\x1b[0;40m\x1b[2J"; // the screen around the picture black
+    // CAN and ST end the sequence of a frame cut short, if one was; then the
+    // screen around the picture black.
+    state.output = "\x18\x1b\\\x1b[0;40m\x1b[2J";
     state.output.append(encoder_leaving_text(state.form));
     state.output_sent = 0;
     state.answers_seen = state.queries_sent = state.input.answers.cursor_reports = 0;
@@ -322,7 +324,9 @@ void present_frame(const std::uint8_t* frame)
     if (!state.failure.empty() || state.gone)
         return;
     const bool on_time = wait_for_frame_time();
-    if (tty_resized() | tty_resumed())
+    const bool resized = tty_resized();
+    const bool resumed = tty_resumed(); // both asked, so that neither is left for later
+    if (resized || resumed)
         start_afresh();
     send_output();
     if (!on_time || !link_free() || state.place.columns == 0)
