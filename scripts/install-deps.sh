@@ -56,7 +56,7 @@ for group in "$@"; do
     # path, under memcheck, and INTRO.COM in DOSBox.
     test) packages+=(clang-format xvfb xdotool imagemagick python3 libglx-mesa0 libgl1-mesa-dri valgrind dosbox
                    sway grim wtype ffmpeg # Wayland: a headless compositor, screenshots, keys; video
-                   tmux xterm foot openssh-server) ;; # intro-term in tmux, xterm and foot, and over SSH by hand
+                   tmux xterm foot kitty openssh-server) ;; # intro-term in its terminals, and over SSH by hand
     dosbox) packages+=(dosbox) ;; # make dos-run
     bench) packages+=(libbenchmark-dev) ;;
     fuzz) add_clang_runtime "" ;;
