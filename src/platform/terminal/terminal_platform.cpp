@@ -198,7 +198,9 @@ void start_afresh()
 {
     // CAN and ST end the sequence of a frame cut short, if one was; then the
     // screen around the picture black.
-    state.output = "\x18\x1b\\\x1b[0;40m\x1b[2J";
+    const bool cut_short = state.output_sent > 0;
+    state.output = cut_short ? "\x18\x1b\\" : "";
+    state.output += "\x1b[0;40m\x1b[2J";
     state.output.append(encoder_leaving_text(state.form));
     state.output_sent = 0;
     state.answers_seen = state.queries_sent = state.input.answers.cursor_reports = 0;
