@@ -1,9 +1,10 @@
 // The pictures through chafa: it encodes the sixel images and chooses the
-// symbols and their colours; kitty images are our own (kitty_image.h). What chafa is given is the picture
-// already at the size it is shown, pixel for pixel, so that nothing of it is
-// resampled: 320x200 enlarged to 320x240 times the scale by whole pixels
-// across and rows repeated 6 for every 5 down, black around it to the
-// cells' edges. Symbols take the 320x200 frame as it is.
+// symbols and their colours; the kitty images are our own (kitty_image.h).
+// Images are given at the size they are shown, pixel for pixel, so that
+// nothing of them is resampled: 320x200 enlarged to 320x240 times the scale,
+// whole pixels across and rows repeated 6 for every 5 down, black around it
+// to the cells' edges. Symbols take the 320x200 frame as it is, in RGB rows
+// of 960 bytes, which chafa reads right (a multiple of 4).
 #include <chafa.h>
 
 #include <cstring>
@@ -117,6 +118,8 @@ void encoder_prepare(picture_form form, const picture_place& place)
         chafa_symbol_map_unref(symbols);
         chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
     }
+    // Of the 256 colours, the 240 that every terminal has alike: the first
+    // 16 are the user's theme.
     chafa_canvas_config_set_canvas_mode(config, form == picture_form::symbols_256 ? CHAFA_CANVAS_MODE_INDEXED_240
                                                                                   : CHAFA_CANVAS_MODE_TRUECOLOR);
     // The colours as they are: no dithering, no stretching of the contrast.

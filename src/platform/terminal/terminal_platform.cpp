@@ -6,10 +6,11 @@
 //                     form and place; 0x03 puts the terminal back
 //   load_palette      the levels become RGB bytes for the encoder
 //   present_frame     waits for the frame's time on the 70.086 Hz timeline,
-//                     then sends it only if the one before has gone: through
-//                     the device and, where the terminal answers, through the
-//                     terminal itself (its answer to a query sent after each
-//                     frame). Otherwise, or when late, the frame is dropped
+//                     then sends it only if the link is free: the frame
+//                     before has left the process and, where the terminal
+//                     answers, at most one frame is unanswered (a query
+//                     follows each frame), else the device's queue is empty.
+//                     Otherwise, or when late, the frame is dropped
 //   key_waiting       true once a key is typed, or the terminal is gone
 //   read_key          takes nothing: the key ended the run
 //   rom_font          the program's font (host/rom_font.cpp)
