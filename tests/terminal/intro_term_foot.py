@@ -69,6 +69,8 @@ class FootTest(unittest.TestCase):
             wtype(env, "q")
             self.assertTrue(wait_for(lambda: read_file(status), 5 * self.slowness), "a key did not end it")
             self.assertEqual(read_file(status).strip(), "0", read_file(os.path.join(folder, "stderr")))
+            # The main screen back, with no picture left on it.
+            self.assertTrue(wait_for(lambda: picture_box(grim(env)) is None, 3 * self.slowness), "the picture stays")
             self.assertIsNone(foot.poll(), "foot ended with the intro")
 
 

@@ -75,6 +75,8 @@ class KittyTest(unittest.TestCase):
             subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "q"], env=env, check=True)
             self.assertTrue(wait_for(lambda: read_file(status), 5 * self.slowness), "a key did not end it")
             self.assertEqual(read_file(status).strip(), "0", read_file(os.path.join(folder, "stderr")))
+            # The main screen back, with no picture left on it.
+            self.assertTrue(wait_for(lambda: picture_box(screenshot(env)) is None, 3 * self.slowness), "the picture stays")
 
 
 def main():
