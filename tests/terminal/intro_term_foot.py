@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
 from intro_wayland import OUTPUT, grim, start_sway, stop, swaymsg, wtype  # noqa: E402
-from terminal_harness import emulator_omission, picture_box, read_file, sixel_ramp_like, wait_for  # noqa: E402
+from terminal_harness import check_ended_cleanly, check_pixel_picture, emulator_omission, sixel_ramp_like  # noqa: E402
 
 
 class FootTest(unittest.TestCase):
@@ -44,35 +44,11 @@ class FootTest(unittest.TestCase):
                      f"'{self.program}' 2>'{folder}/stderr'; echo $? >'{status}'; sleep 5"],
                     env=env, stdout=log, stderr=subprocess.STDOUT)
             self.addCleanup(stop, foot)
-            shots = []
-
-            def picture_up():
-                shot = grim(env)
-                box = picture_box(shot)
-                if box and box[2] - box[0] >= 300:
-                    shots.append(shot)
-                    return box
-                return None
-            box = wait_for(picture_up, 10 * self.slowness, interval=0.2)
-            self.assertTrue(box, "no sixel picture")
-            left, top, right, bottom = box
-            width, height = right - left, bottom - top
-            scale = round(width / 320)
-            self.assertLessEqual(abs(width - 320 * scale), 12, box)
-            self.assertLessEqual(abs(height - 240 * scale), 12, box)
-            shot = shots[-1]
-            off_ramp = [shot.at(x, y) for y in range(top, bottom, 3) for x in range(left, right, 3)
-                        if not sixel_ramp_like(shot.at(x, y))]
-            self.assertEqual(off_ramp[:10], [], f"{len(off_ramp)} pixels off the ramp")
-            first = shot.pixels
-            self.assertTrue(wait_for(lambda: grim(env).pixels != first, 3 * self.slowness), "stands still")
+            shoot = lambda: grim(env)  # noqa: E731
+            check_pixel_picture(self, shoot, sixel_ramp_like, 10 * self.slowness)
             wtype(env, "q")
-            self.assertTrue(wait_for(lambda: read_file(status), 5 * self.slowness), "a key did not end it")
-            self.assertEqual(read_file(status).strip(), "0", read_file(os.path.join(folder, "stderr")))
-            # The main screen back, with no picture left on it.
-            self.assertTrue(wait_for(lambda: picture_box(grim(env)) is None, 3 * self.slowness), "the picture stays")
+            check_ended_cleanly(self, status, os.path.join(folder, "stderr"), shoot, 5 * self.slowness)
             self.assertIsNone(foot.poll(), "foot ended with the intro")
-
 
 def main():
     arguments = sys.argv[1:]

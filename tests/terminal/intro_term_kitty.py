@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
 from intro_harness import screenshot, start_xvfb, stop  # noqa: E402
-from terminal_harness import PALETTE, emulator_omission, picture_box, read_file, wait_for  # noqa: E402
+from terminal_harness import PALETTE, check_ended_cleanly, check_pixel_picture, emulator_omission  # noqa: E402
 
 COLOURS = set(PALETTE)
 
@@ -47,37 +47,12 @@ class KittyTest(unittest.TestCase):
                      f"'{self.program}' 2>'{folder}/stderr'; echo $? >'{status}'; sleep 5"],
                     env=env, stdout=log, stderr=subprocess.STDOUT)
             self.addCleanup(stop, kitty)
-            shots = []
-
-            def picture_up():
-                shot = screenshot(env)
-                box = picture_box(shot)
-                if box and box[2] - box[0] >= 300:
-                    shots.append(shot)
-                    return box
-                return None
-            box = wait_for(picture_up, 20 * self.slowness, interval=0.2)
-            self.assertTrue(box, "no kitty picture")
-            left, top, right, bottom = box
-            width, height = right - left, bottom - top
-            scale = round(width / 320)
-            self.assertLessEqual(abs(width - 320 * scale), 12, box)
-            self.assertLessEqual(abs(height - 240 * scale), 12, box)
-            shot = shots[-1]
-            off_ramp = [shot.at(x, y) for y in range(top, bottom) for x in range(left, right)
-                        if shot.at(x, y) not in COLOURS]
-            self.assertEqual(off_ramp[:10], [], f"{len(off_ramp)} pixels not the ramp's colours")
-            first = shot.pixels
-            self.assertTrue(wait_for(lambda: screenshot(env).pixels != first, 3 * self.slowness), "stands still")
-
+            shoot = lambda: screenshot(env)  # noqa: E731
+            check_pixel_picture(self, shoot, lambda colour: colour in COLOURS, 20 * self.slowness)
             window = subprocess.run(["xdotool", "search", "--class", "kitty"], env=env, stdout=subprocess.PIPE,
                                     text=True).stdout.split()[-1]
             subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "q"], env=env, check=True)
-            self.assertTrue(wait_for(lambda: read_file(status), 5 * self.slowness), "a key did not end it")
-            self.assertEqual(read_file(status).strip(), "0", read_file(os.path.join(folder, "stderr")))
-            # The main screen back, with no picture left on it.
-            self.assertTrue(wait_for(lambda: picture_box(screenshot(env)) is None, 3 * self.slowness), "the picture stays")
-
+            check_ended_cleanly(self, status, os.path.join(folder, "stderr"), shoot, 5 * self.slowness)
 
 def main():
     arguments = sys.argv[1:]

@@ -10,14 +10,13 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
 from intro_harness import screenshot, start_xvfb, stop  # noqa: E402
-from terminal_harness import emulator_omission, picture_box, read_file, sixel_ramp_like, wait_for  # noqa: E402
+from terminal_harness import check_ended_cleanly, check_pixel_picture, emulator_omission, sixel_ramp_like  # noqa: E402
 
 COLUMNS, ROWS = 120, 50
 
@@ -40,43 +39,19 @@ class XtermTest(unittest.TestCase):
             status = os.path.join(folder, "status")
             xterm = subprocess.Popen(
                 ["xterm", "-ti", "vt340", "-geometry", f"{COLUMNS}x{ROWS}+0+0", "-fn", "6x13", "-e", "sh", "-c",
-                 f"'{self.program}' 2>'{folder}/stderr'; echo $? >'{status}'"],
+                 f"'{self.program}' 2>'{folder}/stderr'; echo $? >'{status}'; sleep 5"],
                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
-                shots = []
-
-                def picture_up():
-                    shot = screenshot(env)
-                    box = picture_box(shot)
-                    if box and box[2] - box[0] > 600:
-                        shots.append(shot)
-                        return box
-                    return None
-                box = wait_for(picture_up, 10 * self.slowness, interval=0.2)
-                self.assertTrue(box, "no sixel picture")
-                left, top, right, bottom = box
-                width, height = right - left, bottom - top
-                # The picture's dark edges may fall below the brightness the
-                # box counts: within a few pixels of 640x480.
-                self.assertLessEqual(abs(width - 640), 12, box)
-                self.assertLessEqual(abs(height - 480), 12, box)
-                shot = shots[-1]
-                off_ramp = [shot.at(x, y) for y in range(top, bottom, 3) for x in range(left, right, 3)
-                            if not sixel_ramp_like(shot.at(x, y))]
-                self.assertEqual(off_ramp[:10], [], f"{len(off_ramp)} pixels off the ramp")
-                # Centred in the text area (120x50 cells of 6x13, the last row free).
-                self.assertLessEqual(abs((left + right) / 2 - COLUMNS * 6 / 2), 12, box)
-                self.assertLessEqual(abs((top + bottom) / 2 - (ROWS - 1) * 13 / 2), 12, box)
-                first = shot.pixels
-                self.assertTrue(wait_for(lambda: screenshot(env).pixels != first, 3 * self.slowness), "stands still")
-
+                shoot = lambda: screenshot(env)  # noqa: E731
+                left, top, right, bottom = check_pixel_picture(self, shoot, sixel_ramp_like, 10 * self.slowness)
+                # 640x480, centred in the text area (120x50 cells of 6x13, the last row free).
+                self.assertEqual(round((right - left) / 320), 2)
+                self.assertLessEqual(abs((left + right) / 2 - COLUMNS * 6 / 2), 12)
+                self.assertLessEqual(abs((top + bottom) / 2 - (ROWS - 1) * 13 / 2), 12)
                 window = subprocess.run(["xdotool", "search", "--class", "xterm"], env=env, stdout=subprocess.PIPE,
                                         text=True).stdout.split()[0]
                 subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "q"], env=env, check=True)
-                self.assertTrue(wait_for(lambda: read_file(status), 5 * self.slowness), "a key did not end it")
-                self.assertEqual(read_file(status).strip(), "0", read_file(os.path.join(folder, "stderr")))
-                # The main screen back, with no picture left on it.
-                self.assertTrue(wait_for(lambda: picture_box(screenshot(env)) is None, 3 * self.slowness), "the picture stays")
+                check_ended_cleanly(self, status, os.path.join(folder, "stderr"), shoot, 5 * self.slowness)
             finally:
                 stop(xterm)
                 stop(xvfb)

@@ -63,6 +63,41 @@ def picture_box(shot):
     return (left, top, right + 1, bottom + 1) if right >= 0 else None
 
 
+def check_pixel_picture(case, shoot, pixel_fits, seconds):
+    """Waits for the picture on the screens that shoot() takes, and checks
+    it: a whole multiple of 320x240 to within a few pixels (its dark edges
+    may fall below the brightness the box counts), pixel_fits every pixel,
+    and moving. Returns its box, (left, top, right, bottom)."""
+    shots = []
+
+    def picture_up():
+        shot = shoot()
+        box = picture_box(shot)
+        if box and box[2] - box[0] >= 300:
+            shots.append(shot)
+            return box
+        return None
+    box = wait_for(picture_up, seconds, interval=0.2)
+    case.assertTrue(box, "no picture")
+    left, top, right, bottom = box
+    scale = round((right - left) / 320)
+    case.assertLessEqual(abs(right - left - 320 * scale), 12, box)
+    case.assertLessEqual(abs(bottom - top - 240 * scale), 12, box)
+    shot = shots[-1]
+    misfits = [shot.at(x, y) for y in range(top, bottom) for x in range(left, right) if not pixel_fits(shot.at(x, y))]
+    case.assertEqual(misfits[:10], [], f"{len(misfits)} pixels not in the ramp's colours")
+    case.assertTrue(wait_for(lambda: shoot().pixels != shot.pixels, seconds), "the picture stands still")
+    return box
+
+
+def check_ended_cleanly(case, status_path, stderr_path, shoot, seconds):
+    """The program's status 0 in status_path once a key was sent, and the
+    screen with no picture left on it."""
+    case.assertTrue(wait_for(lambda: read_file(status_path), seconds), "a key did not end it")
+    case.assertEqual(read_file(status_path).strip(), "0", read_file(stderr_path))
+    case.assertTrue(wait_for(lambda: picture_box(shoot()) is None, seconds), "the picture stays")
+
+
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
