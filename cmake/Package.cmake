@@ -33,7 +33,7 @@ string(REGEX REPLACE "^(.)$" "0\\1" day ${day})
 set(INTRO_RELEASE_DATE ${year}-${month}-${day})
 
 # The manuals' title lines name the version and the release's date too.
-foreach(manual intro.6 intro-dos.6 intro-capture.1)
+foreach(manual intro.6 intro-dos.6 intro-capture.1 intro-term.6)
   file(STRINGS ${PROJECT_SOURCE_DIR}/docs/${manual} manual_title LIMIT_COUNT 1)
   if(NOT manual_title MATCHES " ${INTRO_RELEASE_DATE} \"intro ${PROJECT_VERSION}\"")
     message(FATAL_ERROR "docs/${manual}: its .TH line does not name ${INTRO_RELEASE_DATE}, the date of "
@@ -106,6 +106,9 @@ if(NOT no_dpkg)
     COMMENT "The Debian package ${INTRO_DEB}"
     VERBATIM)
   add_dependencies(deb intro intro-capture intro_icons)
+  if(TARGET intro-term)
+    add_dependencies(deb intro-term)
+  endif()
   if(TARGET intro_com)
     add_dependencies(deb intro_com)
   endif()

@@ -33,6 +33,7 @@ packages=(
   libsdl2-dev libx11-dev                 # intro
   libwayland-dev                         # its software path's shared memory on Wayland
   libgif-dev libpng-dev                  # intro-capture
+  libchafa-dev                           # intro-term
 )
 # INTRO.COM's 32-bit x86 compiler: the host's own g++ with its multilib on
 # x86, Debian's i686 cross compiler elsewhere; armhf has none (the build then
@@ -45,7 +46,7 @@ case "$host_arch" in
 esac
 # The ARM cross builds' libraries, beside the host's (multiarch).
 arm_architectures=(arm64 armhf)
-arm_libraries=(libstdc++-12-dev libsdl2-dev libx11-dev libwayland-dev libgif-dev libpng-dev
+arm_libraries=(libstdc++-12-dev libsdl2-dev libx11-dev libwayland-dev libgif-dev libpng-dev libchafa-dev
                libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libglx-mesa0)
 for group in "$@"; do
   case "$group" in
@@ -54,7 +55,8 @@ for group in "$@"; do
     # The programs under Xvfb and Wayland, on OpenGL's llvmpipe for the GPU
     # path, under memcheck, and INTRO.COM in DOSBox.
     test) packages+=(clang-format xvfb xdotool imagemagick python3 libglx-mesa0 libgl1-mesa-dri valgrind dosbox
-                   sway grim wtype ffmpeg) ;; # Wayland: a headless compositor, screenshots, keys; video
+                   sway grim wtype ffmpeg # Wayland: a headless compositor, screenshots, keys; video
+                   tmux xterm foot kitty openssh-server) ;; # intro-term in its terminals, and over SSH by hand
     dosbox) packages+=(dosbox) ;; # make dos-run
     bench) packages+=(libbenchmark-dev) ;;
     fuzz) add_clang_runtime "" ;;

@@ -29,7 +29,7 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 
 # As Debian's own packages are split.
 build_ids=()
-for program in "$root"/usr/bin/intro "$root"/usr/bin/intro-capture; do
+for program in "$root"/usr/bin/intro "$root"/usr/bin/intro-capture "$root"/usr/bin/intro-term; do
   id=$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')
   debug=$dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
   mkdir -p "$(dirname "$debug")"
@@ -53,7 +53,8 @@ printf 'Source: intro\n\nPackage: intro\nArchitecture: any\n' >"$work/debian/con
 # For ARCH's libraries, which a cross build's programs link (dpkg-architecture
 # warns that the C compiler is the host's, which does not matter here).
 depends=$(cd "$work" && dpkg-architecture -a"$arch" -c \
-            dpkg-shlibdeps -O -edebian/intro/usr/bin/intro -edebian/intro/usr/bin/intro-capture 2> \
+            dpkg-shlibdeps -O -edebian/intro/usr/bin/intro -edebian/intro/usr/bin/intro-capture \
+            -edebian/intro/usr/bin/intro-term 2> \
             >(grep -v 'does not match CC system type' >&2) | sed -n 's/^shlibs:Depends=//p')
 trailer=$(grep -m1 '^ -- ' "$packaging/changelog")
 maintainer=$(sed 's/^ -- \(.*>\)  .*/\1/' <<<"$trailer")
@@ -86,6 +87,8 @@ control "$root" "Depends: $depends" "Recommends: libdecor-0-plugin-1-cairo" "Sug
  intro fills the screen, a window, or another program's window as a screen
  saver; intro-capture writes its frames to an animated GIF, PNG files, raw
  or y4m streams, or through ffmpeg to MP4, WebM or lossless Matroska video;
+ intro-term shows it in a terminal, over SSH too: as sixel or kitty images
+ where the terminal shows pixels, as coloured block characters elsewhere;
  INTRO.COM is the same intro for DOS, to run in DOSBox."
 control "$dbgsym" "Depends: intro (= $version)" "Section: debug" "Priority: optional" \
   "Description: debug symbols for intro" "Auto-Built-Package: debug-symbols" "Build-Ids: ${build_ids[*]}"

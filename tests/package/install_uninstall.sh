@@ -26,7 +26,8 @@ before=$(listing "$prefix")
 
 "$install_tree" install "$build" "$prefix" "$work/record" --strip >/dev/null
 cd "$prefix"
-for file in bin/intro bin/intro-capture share/man/man6/intro.6x share/man/man1/intro-capture.1 \
+for file in bin/intro bin/intro-capture bin/intro-term share/man/man6/intro.6x share/man/man1/intro-capture.1 \
+            share/man/man6/intro-term.6 \
             share/applications/intro.desktop share/metainfo/*.metainfo.xml share/xscreensaver/config/intro.xml \
             share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/intro.png; do
   [[ -f $file ]] || fail "$file is not installed"
@@ -38,7 +39,7 @@ for file in "${dos_files[@]}"; do
     [[ ! -e $file ]] || fail "$file is installed by a build without INTRO.COM"
   fi
 done
-for program in bin/intro bin/intro-capture; do
+for program in bin/intro bin/intro-capture bin/intro-term; do
   if readelf -S --wide "$program" | grep -qF .debug_; then
     fail "$program keeps its debugging information"
   fi

@@ -3,7 +3,8 @@
 # in them, intro's programs carry no debugging information and intro-dbgsym
 # holds it under their build ids, the icons have their sizes, the desktop
 # entry and AppStream metadata are valid. Then, as root, dpkg installs them:
-# the installed intro-capture runs, gdb finds its lines and man its manual;
+# the installed intro-capture runs, gdb finds its lines and man its manual,
+# intro-term off a terminal says so and man finds its manual;
 # and purged, they leave nothing of themselves. Anyone but root skips that
 # part, and so does a system where a package named intro is installed already,
 # which the test would replace and then remove.
@@ -21,7 +22,7 @@ tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 dpkg-deb -x "$deb" "$tree"
 dpkg-deb -x "$dbgsym_deb" "$tree"
-for program in intro intro-capture; do
+for program in intro intro-capture intro-term; do
   if readelf -S --wide "$tree/usr/bin/$program" | grep -qF .debug_; then
     fail "usr/bin/$program keeps its debugging information"
   fi
@@ -66,6 +67,10 @@ line=$(gdb -batch -ex 'info line main' /usr/bin/intro-capture 2>&1)
 # Beside the intro(6) of Debian's manpages, as intro(6x).
 manual=$(man -w 6x intro)
 [[ $manual == /usr/share/man/man6/intro.6x.gz ]] || fail "man -w 6x intro finds $manual"
+manual=$(man -w intro-term)
+[[ $manual == /usr/share/man/man6/intro-term.6.gz ]] || fail "man -w intro-term finds $manual"
+message=$(/usr/bin/intro-term </dev/null 2>&1) && fail "the installed intro-term ran off a terminal"
+[[ $message == *"must be a terminal"* ]] || fail "the installed intro-term off a terminal said: $message"
 log=$(dpkg --purge intro-dbgsym intro 2>&1) || fail "dpkg --purge: $log"
 left=$(while read -r path; do [[ ! -e $path && ! -L $path ]] || echo "$path"; done <<<"$new")
 [[ -z $left ]] || fail "left behind by dpkg --purge: $left"

@@ -1,0 +1,177 @@
+// The pictures through chafa: it encodes the sixel images and chooses the
+// symbols and their colours; the kitty images are our own (kitty_image.h).
+// Images are given at the size they are shown, pixel for pixel, so that
+// nothing of them is resampled: 320x200 enlarged to 320x240 times the scale,
+// whole pixels across and rows repeated 6 for every 5 down, black around it
+// to the cells' edges. Symbols take the 320x200 frame as it is, in RGB rows
+// of 960 bytes, which chafa reads right (a multiple of 4).
+#include <chafa.h>
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "core/platform.h"
+#include "kitty_image.h"
+#include "picture_encoder.h"
+
+namespace {
+
+struct encoder_state {
+    picture_form form = picture_form::symbols_256;
+    picture_place place{};
+    ChafaCanvas* canvas = nullptr;
+    ChafaTermInfo* term = nullptr;
+    // The enlarged image: RGB for kitty, RGBA for chafa, which misreads RGB
+    // rows whose length is not a multiple of 4 bytes (chafa 1.12).
+    int channels = 3;
+    std::vector<std::uint8_t> pixels;
+    std::vector<int> source_rows; // for each image row, the frame's row, or -1 for black
+    std::vector<int> source_columns;
+};
+
+encoder_state encoder;
+
+// The sequences chafa writes come from its own table of terminals, looked up
+// by the name of one that has each form: the form is already chosen, so the
+// terminal's own TERM must not change what is written.
+ChafaTermInfo* term_info_for(picture_form form)
+{
+    const char* sixel_env[] = {"TERM=foot", nullptr};
+    const char* kitty_env[] = {"TERM=xterm-kitty", nullptr};
+    const char* truecolor_env[] = {"TERM=xterm-256color", "COLORTERM=truecolor", nullptr};
+    const char* indexed_env[] = {"TERM=xterm-256color", nullptr};
+    const char** env = form == picture_form::sixel               ? sixel_env
+                       : form == picture_form::kitty             ? kitty_env
+                       : form == picture_form::symbols_truecolor ? truecolor_env
+                                                                 : indexed_env;
+    return chafa_term_db_detect(chafa_term_db_get_default(), const_cast<gchar**>(env));
+}
+
+void release()
+{
+    if (encoder.canvas != nullptr)
+        chafa_canvas_unref(encoder.canvas);
+    if (encoder.term != nullptr)
+        chafa_term_info_unref(encoder.term);
+    encoder.canvas = nullptr;
+    encoder.term = nullptr;
+}
+
+// Which of the frame's rows and columns each of the image's shows.
+void plan_enlargement(const picture_place& place)
+{
+    encoder.source_rows.assign(static_cast<std::size_t>(place.height), -1);
+    encoder.source_columns.assign(static_cast<std::size_t>(place.width), -1);
+    for (int y = 0; y < 240 * place.scale; ++y)
+        encoder.source_rows[static_cast<std::size_t>(place.inner_y + y)] = y * 5 / (6 * place.scale);
+    for (int x = 0; x < 320 * place.scale; ++x)
+        encoder.source_columns[static_cast<std::size_t>(place.inner_x + x)] = x / place.scale;
+    encoder.pixels.assign(static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height) *
+                              static_cast<std::size_t>(encoder.channels),
+                          0);
+    if (encoder.channels == 4)
+        for (std::size_t i = 3; i < encoder.pixels.size(); i += 4)
+            encoder.pixels[i] = 255;
+}
+
+void enlarge(const std::uint8_t* frame, const std::uint8_t* rgb)
+{
+    std::uint8_t* out = encoder.pixels.data();
+    for (const int row : encoder.source_rows) {
+        if (row < 0) {
+            out += encoder.place.width * encoder.channels;
+            continue;
+        }
+        const std::uint8_t* source = frame + row * frame_width;
+        for (const int column : encoder.source_columns) {
+            if (column >= 0)
+                std::memcpy(out, rgb + 3 * source[column], 3);
+            out += encoder.channels;
+        }
+    }
+}
+
+} // namespace
+
+void encoder_prepare(picture_form form, const picture_place& place)
+{
+    release();
+    encoder.form = form;
+    encoder.place = place;
+    encoder.channels = form == picture_form::kitty ? 3 : 4;
+    if (form == picture_form::kitty) {
+        plan_enlargement(place);
+        return;
+    }
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, place.columns, place.rows);
+    if (form == picture_form::sixel) {
+        chafa_canvas_config_set_cell_geometry(config, place.width / place.columns, place.height / place.rows);
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+        plan_enlargement(place);
+    } else {
+        ChafaSymbolMap* symbols = chafa_symbol_map_new();
+        chafa_symbol_map_add_by_tags(symbols,
+                                     static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+        chafa_canvas_config_set_symbol_map(config, symbols);
+        chafa_symbol_map_unref(symbols);
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+    }
+    // Of the 256 colours, the 240 that every terminal has alike: the first
+    // 16 are the user's theme.
+    chafa_canvas_config_set_canvas_mode(config, form == picture_form::symbols_256 ? CHAFA_CANVAS_MODE_INDEXED_240
+                                                                                  : CHAFA_CANVAS_MODE_TRUECOLOR);
+    // The colours as they are: no dithering, no stretching of the contrast.
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa_canvas_config_set_work_factor(config, 0.2f);
+    encoder.canvas = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    encoder.term = term_info_for(form);
+}
+
+void encode_picture(const std::uint8_t* frame, const std::uint8_t* rgb, std::int64_t, std::string& out)
+{
+    const picture_place& place = encoder.place;
+    const auto move_to = [&out](int row) {
+        out += "\x1b[" + std::to_string(encoder.place.row + row + 1) + ';' + std::to_string(encoder.place.column + 1) +
+               'H';
+    };
+    if (encoder.form == picture_form::kitty) {
+        enlarge(frame, rgb);
+        move_to(0);
+        append_kitty_image(encoder.pixels.data(), place.width, place.height, place.columns, place.rows, out);
+        return;
+    }
+    if (encoder.form == picture_form::sixel) {
+        enlarge(frame, rgb);
+        chafa_canvas_draw_all_pixels(encoder.canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, encoder.pixels.data(), place.width,
+                                     place.height, place.width * 4);
+    } else {
+        static std::uint8_t pixels[frame_size * 3];
+        for (int i = 0; i < frame_size; ++i)
+            std::memcpy(pixels + 3 * i, rgb + 3 * frame[i], 3);
+        chafa_canvas_draw_all_pixels(encoder.canvas, CHAFA_PIXEL_RGB8, pixels, frame_width, frame_height,
+                                     frame_width * 3);
+    }
+    GString* printed = chafa_canvas_print(encoder.canvas, encoder.term);
+    // Symbols come a row a line; each line goes to its own row's first cell.
+    const std::string_view text(printed->str, printed->len);
+    int row = 0;
+    for (std::size_t start = 0; start < text.size(); ++row) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        move_to(row);
+        out += text.substr(start, end - start);
+        start = end + 1;
+    }
+    g_string_free(printed, TRUE);
+}
+
+const char* encoder_leaving_text(picture_form form)
+{
+    // Every image the kitty protocol holds is deleted, quietly.
+    return form == picture_form::kitty ? "\x1b_Ga=d,q=2\x1b\\" : "";
+}

@@ -1,0 +1,65 @@
+"""intro-term in foot, on Wayland, in a headless sway of its own (as the
+desktop's Wayland test starts it): it chooses sixel from foot's answers, the
+picture is a whole multiple of 320x240, 4:3, in the ramp's colours as
+sixel's percentages and chafa's palette give them, and moving; a key ends
+it with status 0, and foot is still there.
+
+usage: intro_term_foot.py INTRO_TERM [SLOWNESS]"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
+from intro_wayland import OUTPUT, grim, start_sway, stop, swaymsg, wtype  # noqa: E402
+from terminal_harness import check_ended_cleanly, check_pixel_picture, emulator_omission, sixel_ramp_like  # noqa: E402
+
+
+class FootTest(unittest.TestCase):
+    program = None
+    slowness = 1.0
+
+    @classmethod
+    def setUpClass(cls):
+        reason = emulator_omission()
+        if reason:
+            raise unittest.SkipTest(reason)
+
+    def test_sixel_picture_in_foot_and_a_key_ends_it(self):
+        with tempfile.TemporaryDirectory(prefix="intro-term-foot-") as folder:
+            sway, runtime, env = start_sway(folder, "sway.log")
+            self.addCleanup(shutil.rmtree, runtime, True)
+            self.addCleanup(stop, sway)
+            swaymsg(env, "output", OUTPUT, "mode", "1280x1024", "scale", "1")
+            env.pop("COLORTERM", None)
+            status = os.path.join(folder, "status")
+            with open(os.path.join(folder, "foot.log"), "wb") as log:
+                foot = subprocess.Popen(
+                    ["foot", "-o", "font=monospace:size=8", "sh", "-c",
+                     f"'{self.program}' 2>'{folder}/stderr'; echo $? >'{status}'; sleep 5"],
+                    env=env, stdout=log, stderr=subprocess.STDOUT)
+            self.addCleanup(stop, foot)
+            shoot = lambda: grim(env)  # noqa: E731
+            check_pixel_picture(self, shoot, sixel_ramp_like, 10 * self.slowness)
+            wtype(env, "q")
+            check_ended_cleanly(self, status, os.path.join(folder, "stderr"), shoot, 5 * self.slowness)
+            self.assertIsNone(foot.poll(), "foot ended with the intro")
+
+def main():
+    arguments = sys.argv[1:]
+    if len(arguments) not in (1, 2):
+        print(__doc__.splitlines()[-1], file=sys.stderr)
+        return 2
+    FootTest.program = os.path.abspath(arguments[0])
+    FootTest.slowness = float(arguments[1]) if len(arguments) > 1 else 1.0
+    program = unittest.main(argv=[sys.argv[0], "-v"], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,72 @@
+"""intro-term in xterm as a VT340 on a private Xvfb screen: it chooses sixel
+from xterm's answers, and the picture is 640x480 (twice 320x240, the largest
+whole multiple that fits 120x50 cells of 6x13 pixels above the last row),
+4:3, centred, every pixel in the ramp's colours as near as sixel's
+percentages allow, and moving; a key ends it with status 0.
+
+usage: intro_term_xterm.py INTRO_TERM [SLOWNESS]"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
+from intro_harness import screenshot, start_xvfb, stop  # noqa: E402
+from terminal_harness import check_ended_cleanly, check_pixel_picture, emulator_omission, sixel_ramp_like  # noqa: E402
+
+COLUMNS, ROWS = 120, 50
+
+
+class XtermTest(unittest.TestCase):
+    program = None
+    slowness = 1.0
+
+    @classmethod
+    def setUpClass(cls):
+        reason = emulator_omission()
+        if reason:
+            raise unittest.SkipTest(reason)
+
+    def test_sixel_picture_is_43_in_the_ramps_colours_and_a_key_ends_it(self):
+        with tempfile.TemporaryDirectory(prefix="intro-term-xterm-") as folder:
+            xvfb, display = start_xvfb(folder)
+            env = dict(os.environ, DISPLAY=display)
+            env.pop("COLORTERM", None)
+            status = os.path.join(folder, "status")
+            xterm = subprocess.Popen(
+                ["xterm", "-ti", "vt340", "-geometry", f"{COLUMNS}x{ROWS}+0+0", "-fn", "6x13", "-e", "sh", "-c",
+                 f"'{self.program}' 2>'{folder}/stderr'; echo $? >'{status}'; sleep 5"],
+                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                shoot = lambda: screenshot(env)  # noqa: E731
+                left, top, right, bottom = check_pixel_picture(self, shoot, sixel_ramp_like, 10 * self.slowness)
+                # 640x480, centred in the text area (120x50 cells of 6x13, the last row free).
+                self.assertEqual(round((right - left) / 320), 2)
+                self.assertLessEqual(abs((left + right) / 2 - COLUMNS * 6 / 2), 12)
+                self.assertLessEqual(abs((top + bottom) / 2 - (ROWS - 1) * 13 / 2), 12)
+                window = subprocess.run(["xdotool", "search", "--class", "xterm"], env=env, stdout=subprocess.PIPE,
+                                        text=True).stdout.split()[0]
+                subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "q"], env=env, check=True)
+                check_ended_cleanly(self, status, os.path.join(folder, "stderr"), shoot, 5 * self.slowness)
+            finally:
+                stop(xterm)
+                stop(xvfb)
+
+
+def main():
+    arguments = sys.argv[1:]
+    if len(arguments) not in (1, 2):
+        print(__doc__.splitlines()[-1], file=sys.stderr)
+        return 2
+    XtermTest.program = os.path.abspath(arguments[0])
+    XtermTest.slowness = float(arguments[1]) if len(arguments) > 1 else 1.0
+    program = unittest.main(argv=[sys.argv[0], "-v"], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
