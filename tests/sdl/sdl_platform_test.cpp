@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "intro_options.h"
+#include "sdl_platform.h"
 
 namespace {
 
@@ -99,9 +101,10 @@ void detach_pad(virtual_pad& pad)
     pad = {};
 }
 
-// Whether the run ends once SDL has read the pad's new state. A virtual pad
-// is read as SDL gathers events, and key_waiting() may first take those SDL
-// gathered before; asked twice, it has read the new state.
+// Whether the run ends after a change: the pad's new state, or an event put
+// in the queue. SDL reads a pad as it gathers events, and one SDL_PollEvent()
+// call returns only what it gathered when it began, so key_waiting() may first
+// take events from before the change; asked twice, it has read past them.
 bool ends_after_change()
 {
     key_waiting();
@@ -190,6 +193,28 @@ TEST_F(SdlPlatform, AnyButtonOfAControllerPluggedInCountsAndSticksDoNot)
     EXPECT_GE(buttons, SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1) << "the face buttons, shoulders, sticks and pad at least";
     detach_pad(pad);
     EXPECT_FALSE(ends_after_change()) << "unplugging it";
+}
+
+TEST_F(SdlPlatform, TheScreenSaverFullScreenEndsOnAButtonAndAFinger)
+{
+    // As intro.scr /s: the window opened anew with the saver's settings.
+    set_display_mode(text_mode);
+    intro_options saver;
+    saver.saver = intro_saver::full_screen;
+    configure_sdl_platform(saver);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); // SDL_Quit() forgot it
+    set_display_mode(graphics_mode);
+    while (key_waiting())
+        read_key();
+    virtual_pad pad = attach_pad();
+    EXPECT_FALSE(ends_after_change()) << "plugging it in";
+    EXPECT_TRUE(ends_after_button(pad, SDL_CONTROLLER_BUTTON_A, true)) << "button A";
+    read_key();
+    detach_pad(pad);
+    push(finger(SDL_FINGERDOWN, 1));
+    EXPECT_TRUE(ends_after_change()) << "a finger";
+    read_key();
+    configure_sdl_platform(intro_options{});
 }
 
 TEST_F(SdlPlatform, AButtonHeldAsTheControllerComesCountsOnlyWhenPressedAgain)
