@@ -41,8 +41,13 @@ class Pad:
     def env(self, env):
         # The sanitizers' runtime would have to come first among the libraries.
         sanitizer = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-        return dict(env, LD_PRELOAD=Controllers.pad_path, INTRO_TEST_PAD=self.fifo, INTRO_TEST_PAD_LOG=self.log,
-                    ASAN_OPTIONS=sanitizer)
+        env = dict(env, INTRO_TEST_PAD=self.fifo, INTRO_TEST_PAD_LOG=self.log, ASAN_OPTIONS=sanitizer)
+        # Under qemu-user the library is the emulated program's, not qemu's own.
+        if env.get("INTRO_EMULATOR"):
+            env["QEMU_SET_ENV"] = "LD_PRELOAD=" + Controllers.pad_path
+        else:
+            env["LD_PRELOAD"] = Controllers.pad_path
+        return env
 
     def send(self, *lines):
         os.write(self.fd, "".join(line + "\n" for line in lines).encode())
