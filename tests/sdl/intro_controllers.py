@@ -17,10 +17,8 @@ import sys
 import time
 import unittest
 
-from intro_harness import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, IntroTestCase, check, check_picture, run, screenshot,
-                           start_xvfb, stop)
-
-from intro_desktop import OwnWindow
+from intro_desktop import OwnWindow, picture_in
+from intro_harness import SCREEN_HEIGHT, SCREEN_WIDTH, IntroTestCase, check, run, start_xvfb, stop
 
 FULL_SCREEN = (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
 # Every axis to both ends and back: sticks 0 to 3, triggers 4 and 5.
@@ -71,18 +69,6 @@ class Pad:
 
     def close(self):
         os.close(self.fd)
-
-
-def picture_in(harness, intro, area, env=None):
-    deadline = time.monotonic() + 30 * harness.slowness
-    while True:
-        check(intro.running(), "ended before it drew: %r" % (intro.printed(),))
-        try:
-            return check_picture(screenshot(harness.env if env is None else env), area, crisp=False)
-        except Failure:
-            if time.monotonic() > deadline:
-                raise
-            time.sleep(0.1)
 
 
 class Controllers(IntroTestCase):
@@ -162,7 +148,7 @@ class Controllers(IntroTestCase):
                 elif how == "XSCREENSAVER_WINDOW":
                     env["XSCREENSAVER_WINDOW"] = hex(owner.id)
                 intro, pad = self.run_with_pad(args=args, env=env)
-                picture_in(harness, intro, area, env)
+                picture_in(harness, intro, area, env=env)
                 self.after(intro, pad, "attach", *AXES_MOVED, "press 0", "release 0", "press 1", "touch")
                 harness.check_still_running(intro, "a pad's buttons and a finger")
                 intro.process.send_signal(signal.SIGTERM)
