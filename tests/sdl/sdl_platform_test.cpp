@@ -195,17 +195,37 @@ TEST_F(SdlPlatform, AnyButtonOfAControllerPluggedInCountsAndSticksDoNot)
     EXPECT_FALSE(ends_after_change()) << "unplugging it";
 }
 
-TEST_F(SdlPlatform, TheScreenSaverFullScreenEndsOnAButtonAndAFinger)
+// The window opened anew with other settings, for the rest of the test.
+void reopen_with(const intro_options& options)
 {
-    // As intro.scr /s: the window opened anew with the saver's settings.
     set_display_mode(text_mode);
-    intro_options saver;
-    saver.saver = intro_saver::full_screen;
-    configure_sdl_platform(saver);
+    configure_sdl_platform(options);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); // SDL_Quit() forgot it
     set_display_mode(graphics_mode);
     while (key_waiting())
         read_key();
+}
+
+TEST_F(SdlPlatform, InAWindowWithoutTheFocusAButtonDoesNotCount)
+{
+    // No window of the offscreen driver ever has the focus: full-screen the
+    // buttons count all the same (above), in a window they do not.
+    intro_options window;
+    window.place = intro_place::window;
+    reopen_with(window);
+    virtual_pad pad = attach_pad();
+    EXPECT_FALSE(ends_after_change()) << "plugging it in";
+    EXPECT_FALSE(ends_after_button(pad, SDL_CONTROLLER_BUTTON_A, true)) << "button A";
+    detach_pad(pad);
+    configure_sdl_platform(intro_options{});
+}
+
+TEST_F(SdlPlatform, TheScreenSaverFullScreenEndsOnAButtonAndAFinger)
+{
+    // As intro.scr /s.
+    intro_options saver;
+    saver.saver = intro_saver::full_screen;
+    reopen_with(saver);
     virtual_pad pad = attach_pad();
     EXPECT_FALSE(ends_after_change()) << "plugging it in";
     EXPECT_TRUE(ends_after_button(pad, SDL_CONTROLLER_BUTTON_A, true)) << "button A";
