@@ -9,14 +9,15 @@ namespace {
 
 // What --help prints after the usage line, around the system's lines on
 // other programs' windows.
-constexpr const char* help_start = "\n"
-                                   "Shows the intro full-screen, at the desktop's own resolution, until a key, a game\n"
-                                   "controller's button or a touch ends it.\n"
-                                   "\n"
-                                   "  --window         in a resizable window instead, as large as a whole multiple of\n"
-                                   "                   320x240 that fits comfortably on the screen\n"
-                                   "  --window=WxH     in a window of W x H pixels\n"
-                                   "  --display N      on screen N, counted from 0 (default 0)\n";
+constexpr const char* help_start =
+    "\n"
+    "Shows the intro full-screen, at the desktop's own resolution, until a key, a button of a\n"
+    "game controller or a touch ends it.\n"
+    "\n"
+    "  --window         in a resizable window instead, as large as a whole multiple of\n"
+    "                   320x240 that fits comfortably on the screen\n"
+    "  --window=WxH     in a window of W x H pixels\n"
+    "  --display N      on screen N, counted from 0 (default 0)\n";
 constexpr const char* help_end =
     "  --renderer auto  the graphics card where there is one, otherwise the processor (default)\n"
     "  --renderer software\n"
