@@ -43,8 +43,9 @@ void check_each_alone(const event_case (&table)[count])
 {
     for (const event_case& row : table) {
         push(row.event);
-        EXPECT_EQ(key_waiting(), row.counts) << row.what;
-        if (row.counts) {
+        const bool waiting = key_waiting();
+        EXPECT_EQ(waiting, row.counts) << row.what;
+        if (waiting) {
             read_key();
             EXPECT_FALSE(key_waiting()) << row.what << ": taken by read_key";
         }
@@ -133,7 +134,11 @@ protected:
         while (key_waiting())
             read_key();
     }
-    void TearDown() override { set_display_mode(text_mode); }
+    void TearDown() override
+    {
+        set_display_mode(text_mode);
+        configure_sdl_platform(intro_options{}); // where a test chose others
+    }
 };
 
 TEST_F(SdlPlatform, OnlyNewPressesOfCharacterKeysCount)
@@ -217,7 +222,6 @@ TEST_F(SdlPlatform, InAWindowWithoutTheFocusAButtonDoesNotCount)
     EXPECT_FALSE(ends_after_change()) << "plugging it in";
     EXPECT_FALSE(ends_after_button(pad, SDL_CONTROLLER_BUTTON_A, true)) << "button A";
     detach_pad(pad);
-    configure_sdl_platform(intro_options{});
 }
 
 TEST_F(SdlPlatform, TheScreenSaverFullScreenEndsOnAButtonAndAFinger)
@@ -228,13 +232,12 @@ TEST_F(SdlPlatform, TheScreenSaverFullScreenEndsOnAButtonAndAFinger)
     reopen_with(saver);
     virtual_pad pad = attach_pad();
     EXPECT_FALSE(ends_after_change()) << "plugging it in";
-    EXPECT_TRUE(ends_after_button(pad, SDL_CONTROLLER_BUTTON_A, true)) << "button A";
+    ASSERT_TRUE(ends_after_button(pad, SDL_CONTROLLER_BUTTON_A, true)) << "button A";
     read_key();
     detach_pad(pad);
     push(finger(SDL_FINGERDOWN, 1));
-    EXPECT_TRUE(ends_after_change()) << "a finger";
+    ASSERT_TRUE(ends_after_change()) << "a finger";
     read_key();
-    configure_sdl_platform(intro_options{});
 }
 
 TEST_F(SdlPlatform, AButtonHeldAsTheControllerComesCountsOnlyWhenPressedAgain)
