@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The libraries the Windows programs and their tests link statically, built
-# with mingw-w64 from Debian's own sources: SDL2 (video and events only),
-# giflib, libpng (on mingw's zlib) from their source packages, GoogleTest
-# from the host's /usr/src/googletest.
+# with mingw-w64 from Debian's own sources: SDL2 (video, events and game
+# controllers), giflib, libpng (on mingw's zlib) from their source packages,
+# GoogleTest from the host's /usr/src/googletest.
 #
 # usage: windows-deps.sh PREFIX
 #
@@ -61,10 +61,11 @@ install_into() {
 # Each build_NAME builds the source in $src into $out.
 
 build_libsdl2() {
-  # Only what a window with a keyboard needs: no audio, joysticks and the like.
+  # Only what a window with a keyboard and game controllers needs: no audio,
+  # rumble and the like. HIDAPI reads the controllers that XInput does not.
   cross_cmake -S "$src" -B "$work/sdl2-build" -DCMAKE_INSTALL_PREFIX="$out" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_CCACHE=OFF \
-    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
+    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=ON -DSDL_POWER=OFF \
     -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF &&
     cmake --build "$work/sdl2-build" -j "$jobs" >>"$work/cmake.log" &&
     cmake --install "$work/sdl2-build" >>"$work/cmake.log"

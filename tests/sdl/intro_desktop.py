@@ -40,14 +40,15 @@ def window_named_intro(harness, intro):
         time.sleep(0.05)
 
 
-def picture_in(harness, intro, area, crisp=False):
-    """Waits until the screen shows the intro's picture in area, as
-    check_picture sees it, and returns the picture's rectangle."""
+def picture_in(harness, intro, area, crisp=False, env=None):
+    """Waits until the screen (of harness.env's display, or env's) shows the
+    intro's picture in area, as check_picture sees it, and returns the
+    picture's rectangle."""
     deadline = time.monotonic() + 30 * harness.slowness
     while True:
         check(intro.running(), "ended before it drew: %r" % (intro.printed(),))
         try:
-            return check_picture(screenshot(harness.env), area, crisp)
+            return check_picture(screenshot(harness.env if env is None else env), area, crisp)
         except Failure:
             if time.monotonic() > deadline:
                 raise

@@ -5,7 +5,8 @@ root, since sway will not run as root), with grim for screenshots in the
 output's own pixels and wtype for keys: full-screen and in a window at output
 scales 1, 1.5 and 2 on both paths, the keys, the compositor's close and the
 signal that end it, its pace and a window hidden in the scratchpad, the
-driver it takes, a second screen, and what it says where it would need X11.
+driver it takes, a second screen, what it says where it would need X11 and
+where the compositor goes away.
 
 usage: intro_wayland.py INTRO [SLOWNESS]
 
@@ -387,6 +388,38 @@ class Wayland(unittest.TestCase):
             stop(sway)
             shutil.rmtree(runtime, ignore_errors=True)
         self.detail(f"{lines[0]}; with a second output at scale 2, 1280x960 at 0,32 there")
+
+    def test_compositor_killed(self):
+        """A compositor that goes away is no user's key: on either path, and
+        killed or shut down, the intro says so in one line naming its socket,
+        with status 1, as it does where an X server goes."""
+        found = []
+        for renderer, how in (("software", signal.SIGKILL), ("gpu", signal.SIGKILL), ("software", signal.SIGTERM)):
+            with self.subTest(renderer=renderer, how=how.name):
+                type(self).runs += 1
+                sway, runtime, env = start_sway(self.folder, f"sway{self.runs}.log")
+                try:
+                    intro = self.start(args=["--renderer", renderer], env=env)
+                    try:
+                        self.picture(intro, FULL_SCREEN, True, env)
+                        start = time.monotonic()
+                        sway.send_signal(how)
+                        limit = 1.0 * self.slowness
+                        check(intro.wait(limit) is not None, f"still running {limit:.1f} s after sway ended")
+                        took = time.monotonic() - start
+                        out, err = intro.printed()
+                        lines = err.split(b"\n")
+                        check(intro.process.returncode == 1, f"exit status {intro.process.returncode}: {err[:300]!r}")
+                        check(out == b"" and len(lines) == 2 and lines[1] == b"" and lines[0].startswith(
+                            b"intro: lost the display: ") and env["WAYLAND_DISPLAY"].encode() in lines[0],
+                              f"printed {out[:200]!r} {err[:500]!r}, not one line naming {env['WAYLAND_DISPLAY']}")
+                        found.append(f"{renderer}, {how.name}: {took:.2f} s")
+                    finally:
+                        stop(intro.process)
+                finally:
+                    stop(sway)
+                    shutil.rmtree(runtime, ignore_errors=True)
+        self.detail(f"{lines[0].decode(errors='replace')}; ended after " + ", ".join(found))
 
     def test_no_messages_from_libdecor(self):
         """Where SDL frames the window with libdecor (here forced: sway draws

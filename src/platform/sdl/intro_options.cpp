@@ -11,7 +11,8 @@ namespace {
 // other programs' windows.
 constexpr const char* help_start =
     "\n"
-    "Shows the intro full-screen, at the desktop's own resolution, until a key is pressed.\n"
+    "Shows the intro full-screen, at the desktop's own resolution, until a key, a button of a\n"
+    "game controller or a touch ends it.\n"
     "\n"
     "  --window         in a resizable window instead, as large as a whole multiple of\n"
     "                   320x240 that fits comfortably on the screen\n"

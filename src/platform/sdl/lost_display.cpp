@@ -17,13 +17,22 @@
 
 #include <SDL.h> // SDL_VIDEO_DRIVER_X11, where SDL has the x11 driver
 
+#include <cstdio>
+#include <cstdlib>
+
+void report_lost_display(const char* why)
+{
+    std::fprintf(stderr, "intro: lost the display: %s\n", why);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 #if defined(INTRO_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
 
 #include <X11/Xlib.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foreign_window.h"
 
@@ -33,10 +42,10 @@ std::uint64_t foreign_window = None;
 
 int report_lost_connection(Display* display)
 {
+    // Xlib ends the process itself if its handler returns.
     const char* name = DisplayString(display);
-    std::fprintf(stderr, "intro: lost the display: the connection to X server %s broke\n", name != nullptr ? name : "");
-    std::fflush(stderr);
-    std::_Exit(1); // Xlib ends the process itself if its handler returns
+    const std::string why = std::string("the connection to X server ") + (name != nullptr ? name : "") + " broke";
+    report_lost_display(why.c_str());
 }
 
 int report_refused_request(Display* display, XErrorEvent* error)

@@ -18,3 +18,7 @@ void end_on_lost_display(const char* video_driver);
 // drawing of a frame, or the taking of the window at start, can race with
 // that end.
 void let_foreign_window_go(std::uint64_t window);
+
+// Says "intro: lost the display: " and why on standard error, in one line,
+// and ends the process at once with status 1.
+[[noreturn]] void report_lost_display(const char* why);

@@ -4,15 +4,17 @@
 // the processor straight into the window's pixels (window_surface.h, and on
 // Wayland wayland_window.h) or by the graphics card from the 320x200 frame
 // alone (gpu_picture.h). Frames are paced
-// at the original display's refresh; SDL's key, window and quit events stand
-// in for the keyboard.
+// at the original display's refresh; SDL's key, game controller, touch, window
+// and quit events stand in for the keyboard.
 //
 //   set_display_mode  0x13 opens the window, full-screen or not; 0x03 closes it
 //   load_palette      the levels become ARGB words (host/palette.h)
 //   present_frame     the frame drawn through them, where the window shows,
 //                     then a wait for the next 1/70.086 s (host/frame_clock.h)
 //   key_waiting       SDL's events read until a key that gives a character
-//                     (keys.h), a close or a signal; as the screen saver,
+//                     (keys.h), a game controller's button (controllers.h),
+//                     a finger on a touchscreen, a close or a signal, or the
+//                     Wayland compositor's end; as the screen saver,
 //                     until the user comes back (saver_input.h); in a
 //                     foreign window, also until it goes (foreign_window.h)
 //   read_key          that one taken, waiting for it if need be
@@ -28,6 +30,7 @@
 #include <string>
 
 #include "console.h"
+#include "controllers.h"
 #include "core/platform.h"
 #include "foreign_window.h"
 #include "gpu_picture.h"
@@ -264,6 +267,12 @@ void open_window()
     if (settings.place == intro_place::full_screen)
         SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput(); // key presses are all that is read; no input method
+    // In another program's window its owner ends the run. Full-screen, the
+    // intro is all there is to see, whatever holds the focus (on Wayland,
+    // without a keyboard, nothing does); in a window, as its keys do, only
+    // while it has the focus. Without controllers it runs all the same.
+    if (settings.place != intro_place::foreign_window)
+        start_controllers(settings.place == intro_place::full_screen);
     video.software.stale = true;
 
     video.ticks_per_second = SDL_GetPerformanceFrequency(); // the schedule starts with the first frames
@@ -312,15 +321,32 @@ void wait_for_refresh()
     SDL_Delay(static_cast<Uint32>(milliseconds));
 }
 
+// SDL tells of a broken connection to the Wayland compositor only as a
+// request to quit. Said as a lost X server is, and ended at once for the same
+// reason (lost_display.h).
+void end_if_compositor_lost()
+{
+    if (video.frames.display == nullptr || !wayland_connection_broken(video.frames))
+        return;
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    const std::string why = std::string("the connection to Wayland compositor ") +
+                            (name != nullptr && name[0] != '\0' ? name : "wayland-0") + " broke";
+    report_lost_display(why.c_str());
+}
+
 void handle_event(const SDL_Event& event)
 {
     // In another program's window that program decides when the intro ends,
-    // by a signal or by the window's end: keys are its own.
+    // by a signal or by the window's end: keys, controllers and touches are
+    // its own.
     const bool keys_count = settings.place != intro_place::foreign_window;
     if (settings.saver == intro_saver::full_screen && saver_input_ends(video.saver, event))
         video.run_ends = true;
+    if (keys_count && controller_event_ends(event))
+        video.run_ends = true;
     switch (event.type) {
     case SDL_QUIT: // the last window closed, or SIGINT or SIGTERM
+        end_if_compositor_lost();
         video.run_ends = true;
         break;
     case SDL_WINDOWEVENT:
@@ -331,6 +357,10 @@ void handle_event(const SDL_Event& event)
         break;
     case SDL_KEYDOWN:
         if (keys_count && event.key.repeat == 0 && key_gives_character(event.key.keysym.scancode, event.key.keysym.sym))
+            video.run_ends = true;
+        break;
+    case SDL_FINGERDOWN:
+        if (keys_count && touch_counts(event.tfinger.touchId))
             video.run_ends = true;
         break;
     case SDL_RENDER_DEVICE_RESET: forget_gpu_textures(video.gpu); break;

@@ -124,6 +124,8 @@ void stop_watching_wayland_frames(wayland_frames& frames)
     frames = {};
 }
 
+bool wayland_connection_broken(const wayland_frames& frames) { return wl_display_get_error(frames.display) != 0; }
+
 bool open_wayland_picture(wayland_picture& picture, wayland_frames& frames)
 {
     picture = {};
@@ -215,6 +217,8 @@ bool wayland_frame_wanted(wayland_frames&) { return true; }
 void ask_for_wayland_frame(wayland_frames&) {}
 
 void stop_watching_wayland_frames(wayland_frames& frames) { frames = {}; }
+
+bool wayland_connection_broken(const wayland_frames&) { return false; }
 
 bool open_wayland_picture(wayland_picture& picture, wayland_frames&)
 {

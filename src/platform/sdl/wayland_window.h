@@ -61,6 +61,10 @@ void ask_for_wayland_frame(wayland_frames& frames);
 
 void stop_watching_wayland_frames(wayland_frames& frames);
 
+// Whether the connection to the compositor has broken: it went away, or it
+// ended the connection for a fault.
+bool wayland_connection_broken(const wayland_frames& frames);
+
 // The software path on the window whose frames are watched; false where the
 // compositor offers no shared memory (nothing then is kept).
 bool open_wayland_picture(wayland_picture& picture, wayland_frames& frames);
