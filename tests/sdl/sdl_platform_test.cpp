@@ -106,10 +106,16 @@ void detach_pad(virtual_pad& pad)
 // in the queue. SDL reads a pad as it gathers events, and one SDL_PollEvent()
 // call returns only what it gathered when it began, so key_waiting() may first
 // take events from before the change; asked twice, it has read past them.
+// It is asked for 50 ms more all the same: under Wine, once in a few loaded
+// runs, a button came later than that.
 bool ends_after_change()
 {
-    key_waiting();
-    return key_waiting();
+    for (int asked = 0; asked < 12; ++asked) {
+        if (key_waiting())
+            return true;
+        SDL_Delay(asked == 0 ? 0 : 5);
+    }
+    return false;
 }
 
 bool ends_after_button(virtual_pad& pad, int button, bool down)
