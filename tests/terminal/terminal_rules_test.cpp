@@ -354,13 +354,15 @@ sixel_read read_sixel_image(const std::string& text)
     return image;
 }
 
-TEST(SixelImage, EveryPixelIsTheRegisterOfItsIndexDefinedOnceAsTheNearestPercentages)
+TEST(SixelImage, EveryPixelIsTheRegisterOfItsColourDefinedOnceAsTheNearestPercentages)
 {
     // 6-bit levels to whole percentages, rounded to the nearest.
     for (const auto& [level, percent] : {std::pair{0, 0}, {1, 2}, {31, 49}, {32, 51}, {62, 98}, {63, 100}})
         EXPECT_EQ(sixel_percent(level), percent) << level;
 
-    // Entry 0 black, the others' levels different in each component.
+    // Entry 0 black, the others' levels different in each component, and
+    // each colour four times over (entries i and i + 64 alike), as in the
+    // ramp; 64 is not black.
     const auto level_of = [](int index, int component) {
         return index == 0 ? 0 : (index * (1 + 6 * component) + component) % 64;
     };
@@ -368,6 +370,7 @@ TEST(SixelImage, EveryPixelIsTheRegisterOfItsIndexDefinedOnceAsTheNearestPercent
     for (int i = 0; i < 256; ++i)
         for (int k = 0; k < 3; ++k)
             rgb[3 * i + k] = level_to_8bit(static_cast<std::uint8_t>(level_of(i, k)));
+    const auto register_of = [](int index) { return index == 0 ? 0 : index % 64 == 0 ? 64 : index % 64; };
     struct row {
         const char* name;
         std::uint8_t (*index)(int x, int y);
@@ -381,16 +384,19 @@ TEST(SixelImage, EveryPixelIsTheRegisterOfItsIndexDefinedOnceAsTheNearestPercent
         {"stripes whose runs need '!', black among them",
          [](int x, int) { return static_cast<std::uint8_t>(x / 10 % 3 == 0 ? 0 : x / 10); },
          {0, 0, 107, 37, 642, 481, 1, 0, 2}},
+        {"a colour reaching further left and right in a band's later rows",
+         [](int x, int y) { return static_cast<std::uint8_t>(y % 6 == 5 || (x > 100 && x < 200) ? 7 : 9); },
+         {0, 0, 54, 19, 320, 240, 0, 0, 1}},
         {"rows of their own, three times",
          [](int, int y) { return static_cast<std::uint8_t>(y); },
          {0, 0, 160, 56, 960, 728, 0, 4, 3}},
     };
     for (const row& r : table) {
         static std::uint8_t frame[frame_size];
-        bool used[256] = {};
+        bool shown[256] = {};
         for (int y = 0; y < frame_height; ++y)
             for (int x = 0; x < frame_width; ++x)
-                used[frame[y * frame_width + x] = r.index(x, y)] = true;
+                shown[register_of(frame[y * frame_width + x] = r.index(x, y))] = true;
         std::string out;
         append_sixel_image(frame, rgb, r.place, out);
         const sixel_read image = read_sixel_image(out);
@@ -404,25 +410,24 @@ TEST(SixelImage, EveryPixelIsTheRegisterOfItsIndexDefinedOnceAsTheNearestPercent
             for (int x = 0; x < p.width; ++x) {
                 const int px = x - p.inner_x, py = y - p.inner_y;
                 const bool inside = px >= 0 && px < 320 * p.scale && py >= 0 && py < 240 * p.scale;
-                const int expected = inside ? frame[py * 5 / (6 * p.scale) * frame_width + px / p.scale] : 0;
-                wrong += image.registers[static_cast<std::size_t>(y * p.width + x)] != expected;
+                const int index = inside ? frame[py * 5 / (6 * p.scale) * frame_width + px / p.scale] : 0;
+                wrong += image.registers[static_cast<std::size_t>(y * p.width + x)] != register_of(index);
             }
         EXPECT_EQ(wrong, 0) << r.name;
 
-        // Register 0 black, then each colour in the frame once, as the
-        // nearest percentages of its own levels.
+        // Register 0 black, and each colour shown once, as the nearest
+        // percentages of its own levels.
         bool defined[256] = {};
         for (const std::vector<int>& definition : image.definitions) {
             const int c = definition[0];
             EXPECT_FALSE(defined[c]) << r.name << ": register " << c << " defined twice";
             defined[c] = true;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(definition[1 + k], static_cast<int>(std::lround(level_of(c, k) * 100.0 / 63)))
+                    << r.name << ": register " << c;
         }
         for (int c = 0; c < 256; ++c)
-            EXPECT_EQ(defined[c], c == 0 || used[c]) << r.name << ": register " << c;
-        for (const std::vector<int>& definition : image.definitions)
-            for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(definition[1 + k], static_cast<int>(std::lround(level_of(definition[0], k) * 100.0 / 63)))
-                    << r.name << ": register " << definition[0];
+            EXPECT_EQ(defined[c], c == 0 || shown[c]) << r.name << ": register " << c;
     }
 }
 

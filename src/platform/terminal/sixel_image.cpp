@@ -45,20 +45,45 @@ void append_run(char sixel, int count, std::string& out)
 // (level * 255 + 31) / 63).
 int level_of(std::uint8_t component) { return (component * 63 + 127) / 255; }
 
+// An entry's colour in percentages, red, green and blue a byte each.
+std::uint32_t percentages(const std::uint8_t* rgb, int index)
+{
+    std::uint32_t colour = 0;
+    for (int i = 0; i < 3; ++i)
+        colour = colour << 8 | static_cast<std::uint32_t>(sixel_percent(level_of(rgb[3 * index + i])));
+    return colour;
+}
+
 void append_register(int index, const std::uint8_t* rgb, std::string& out)
 {
+    const std::uint32_t colour = percentages(rgb, index);
     out += '#';
     append_number(index, out);
     out += ";2";
-    for (int i = 0; i < 3; ++i) {
+    for (int shift = 16; shift >= 0; shift -= 8) {
         out += ';';
-        append_number(sixel_percent(level_of(rgb[3 * index + i])), out);
+        append_number(static_cast<int>(colour >> shift & 255), out);
+    }
+}
+
+// For each index, the register that shows it: the first index of the same
+// percentages (the ramp has each colour four times or more), so that a band
+// goes through each colour once. Black is register 0, the background.
+void choose_registers(const std::uint8_t* rgb, std::uint8_t* register_of)
+{
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = percentages(rgb, i);
+        int first = 0;
+        while (colours[first] != colours[i] && first < i)
+            ++first;
+        register_of[i] = static_cast<std::uint8_t>(colours[i] == 0 ? 0 : first);
     }
 }
 
 // The colours of the band whose six rows show the frame's rows rows[0..5]
 // (-1: a row of black, or below the image).
-void gather_band(const std::uint8_t* frame, const int* rows, band_colours& band)
+void gather_band(const std::uint8_t* frame, const int* rows, const std::uint8_t* register_of, band_colours& band)
 {
     band.count = 0;
     ++band.number;
@@ -68,7 +93,7 @@ void gather_band(const std::uint8_t* frame, const int* rows, band_colours& band)
         const std::uint8_t* line = frame + rows[r] * frame_width;
         const std::uint8_t bit = static_cast<std::uint8_t>(1 << r);
         for (int x = 0; x < frame_width; ++x) {
-            const std::uint8_t c = line[x];
+            const std::uint8_t c = register_of[line[x]];
             if (c == 0)
                 continue;
             std::uint8_t* sixels = band.sixels[c];
@@ -95,6 +120,8 @@ void append_sixel_image(const std::uint8_t* frame, const std::uint8_t* rgb, cons
 {
     static band_colours band;
     bool defined[256] = {};
+    std::uint8_t register_of[256];
+    choose_registers(rgb, register_of);
     // P2 = 0: the terminal fills the image's whole raster (Ph x Pv) with
     // its background before the bands are drawn, so black is never painted
     // and nothing of the image before shows through. That background is
@@ -114,7 +141,7 @@ void append_sixel_image(const std::uint8_t* frame, const std::uint8_t* rgb, cons
             const int y = top + r - place.inner_y;
             rows[r] = y >= 0 && y < picture_height ? y * 5 / (6 * place.scale) : -1;
         }
-        gather_band(frame, rows, band);
+        gather_band(frame, rows, register_of, band);
         if (top > 0)
             ++bands_skipped;
         if (band.count == 0)
