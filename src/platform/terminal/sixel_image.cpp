@@ -67,7 +67,7 @@ void append_register(int index, const std::uint8_t* rgb, std::string& out)
 }
 
 // For each index, the register that shows it: the first index of the same
-// percentages (the ramp has each colour four times or more), so that a band
+// percentages (the ramp has each colour four times, entries 4k to 4k+3), so that a band
 // goes through each colour once. Black is register 0, the background.
 void choose_registers(const std::uint8_t* rgb, std::uint8_t* register_of)
 {
