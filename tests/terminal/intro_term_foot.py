@@ -1,8 +1,9 @@
 """intro-term in foot, on Wayland, in a headless sway of its own (as the
 desktop's Wayland test starts it): it chooses sixel from foot's answers, the
-picture is a whole multiple of 320x240, 4:3, in the ramp's colours as
-sixel's percentages and chafa's palette give them, and moving; a key ends
-it with status 0, and foot is still there.
+picture is a whole multiple of 320x240, 4:3, every pixel exactly one of
+the ramp's colours at the nearest of sixel's percentages (its black too,
+not foot's theme's), and moving; a key ends it with status 0, and foot is
+still there.
 
 usage: intro_term_foot.py INTRO_TERM [SLOWNESS]"""
 
@@ -17,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
 from intro_wayland import OUTPUT, grim, start_sway, stop, swaymsg, wtype  # noqa: E402
-from terminal_harness import check_ended_cleanly, check_pixel_picture, emulator_omission, sixel_ramp_like  # noqa: E402
+from terminal_harness import check_ended_cleanly, check_pixel_picture, emulator_omission, sixel_ramp_exact  # noqa: E402
 
 
 class FootTest(unittest.TestCase):
@@ -45,7 +46,7 @@ class FootTest(unittest.TestCase):
                     env=env, stdout=log, stderr=subprocess.STDOUT)
             self.addCleanup(stop, foot)
             shoot = lambda: grim(env)  # noqa: E731
-            check_pixel_picture(self, shoot, sixel_ramp_like, 10 * self.slowness)
+            check_pixel_picture(self, shoot, sixel_ramp_exact, 10 * self.slowness)
             wtype(env, "q")
             check_ended_cleanly(self, status, os.path.join(folder, "stderr"), shoot, 5 * self.slowness)
             self.assertIsNone(foot.poll(), "foot ended with the intro")

@@ -1,8 +1,8 @@
 """intro-term in xterm as a VT340 on a private Xvfb screen: it chooses sixel
 from xterm's answers, and the picture is 640x480 (twice 320x240, the largest
 whole multiple that fits 120x50 cells of 6x13 pixels above the last row),
-4:3, centred, every pixel in the ramp's colours as near as sixel's
-percentages allow, and moving; a key ends it with status 0.
+4:3, centred, every pixel exactly one of the ramp's colours at the nearest
+of sixel's percentages, and moving; a key ends it with status 0.
 
 usage: intro_term_xterm.py INTRO_TERM [SLOWNESS]"""
 
@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
 from intro_harness import screenshot, start_xvfb, stop  # noqa: E402
-from terminal_harness import check_ended_cleanly, check_pixel_picture, emulator_omission, sixel_ramp_like  # noqa: E402
+from terminal_harness import check_ended_cleanly, check_pixel_picture, emulator_omission, sixel_ramp_exact  # noqa: E402
 
 COLUMNS, ROWS = 120, 50
 
@@ -43,7 +43,7 @@ class XtermTest(unittest.TestCase):
                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 shoot = lambda: screenshot(env)  # noqa: E731
-                left, top, right, bottom = check_pixel_picture(self, shoot, sixel_ramp_like, 10 * self.slowness)
+                left, top, right, bottom = check_pixel_picture(self, shoot, sixel_ramp_exact, 10 * self.slowness)
                 # 640x480, centred in the text area (120x50 cells of 6x13, the last row free).
                 self.assertEqual(round((right - left) / 320), 2)
                 self.assertLessEqual(abs((left + right) / 2 - COLUMNS * 6 / 2), 12)

@@ -42,11 +42,36 @@ def ramp_like(colour):
     return abs(green - blue) <= 1 and abs(2 * red - green) <= 8
 
 
-def sixel_ramp_like(colour):
-    """The ramp's colours as chafa's sixel palette gives them: its entries
-    are means of the colours they stand for, in whole percentages."""
+def near_ramp(colour):
+    """Whether an RGB colour is near enough the ramp's to be the picture's:
+    green and blue about alike, red about half of them."""
     red, green, blue = colour
     return abs(green - blue) <= 3 and abs(2 * red - green) <= 14
+
+
+def sixel_percent(level):
+    """The whole percentage nearest to a 6-bit level."""
+    return (level * 100 + 31) // 63
+
+
+# The ramp's colours as sixel's percentages carry them: each entry's nearest.
+SIXEL_PERCENTAGES = {(sixel_percent(i >> 3), sixel_percent(i >> 2), sixel_percent(i >> 2)) for i in range(256)}
+
+
+def percent_shown_as(component):
+    """The percentage an 8-bit component shows, or None: a terminal makes
+    p percent p * 255 / 100 rounded one way or the other (xterm through 16
+    bits, foot down), and no two percentages share a component."""
+    for percent in range(101):
+        if abs(component - percent * 255 / 100) < 1:
+            return percent
+    return None
+
+
+def sixel_ramp_exact(colour):
+    """Whether an RGB colour is exactly one of the ramp's at the nearest
+    percentages, as the terminal shows those."""
+    return tuple(percent_shown_as(component) for component in colour) in SIXEL_PERCENTAGES
 
 
 def picture_box(shot):
@@ -57,7 +82,7 @@ def picture_box(shot):
         row = shot.row(y)
         for x in range(0, shot.width):
             r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
-            if g > 40 and sixel_ramp_like((r, g, b)):
+            if g > 40 and near_ramp((r, g, b)):
                 left, right = min(left, x), max(right, x)
                 top, bottom = min(top, y), max(bottom, y)
     return (left, top, right + 1, bottom + 1) if right >= 0 else None

@@ -1,15 +1,20 @@
 // intro-term's rules without a terminal: its command line, where the picture
 // goes in grids of every kind, which input is a key and which the terminal's
-// answer, and its kitty images read back.
+// answer, and its kitty and sixel images read back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
 
+#include "core/platform.h"
+#include "host/palette.h"
 #include "kitty_image.h"
 #include "picture_place.h"
+#include "sixel_image.h"
 #include "terminal_input.h"
 #include "terminal_options.h"
 
@@ -256,6 +261,173 @@ TEST(KittyImage, CarriesEveryPixelExactlyInChunksAndReplacesTheImageBefore)
                             ",c=64,r=24," + (chunks > 1 ? "m=1" : "m=0"));
         EXPECT_EQ(chunks > 1, width == 640);
         EXPECT_NE(out.find("m=0;"), std::string::npos);
+    }
+}
+
+// A sixel image read back as a decoder of the format reads it: each
+// pixel's register (0, the background, where nothing painted it), the
+// registers' definitions in the order they came, and where it broke a rule
+// of our own encoder's, a message.
+struct sixel_read {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> registers;
+    std::vector<std::vector<int>> definitions; // register, red, green, blue percentages
+    std::string fault;
+};
+
+int read_number(const std::string& text, std::size_t& i)
+{
+    int n = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        n = n * 10 + (text[i++] - '0');
+    return n;
+}
+
+sixel_read read_sixel_image(const std::string& text)
+{
+    sixel_read image;
+    const std::string start = "\x1b[48;2;0;0;0m\x1bP0;0;0q\"1;1;";
+    if (text.compare(0, start.size(), start) != 0 || text.compare(text.size() - 2, 2, "\x1b\\") != 0) {
+        image.fault = "not a sixel image on a black background";
+        return image;
+    }
+    std::size_t i = start.size();
+    image.width = read_number(text, i);
+    ++i;
+    image.height = read_number(text, i);
+    image.registers.assign(static_cast<std::size_t>(image.width * image.height), 0);
+    int x = 0, top = 0, colour = 0;
+    char previous = 0;
+    while (i < text.size() - 2) {
+        const char c = text[i++];
+        int count = 1;
+        char sixel = c;
+        if (c == '#') {
+            const int number = read_number(text, i);
+            if (text[i] == ';') {
+                std::vector<int> definition{number};
+                ++i;
+                if (read_number(text, i) != 2)
+                    image.fault = "a colour not in RGB";
+                for (int k = 0; k < 3; ++k, definition.push_back(read_number(text, i)))
+                    ++i;
+                image.definitions.push_back(definition);
+            }
+            colour = number;
+            previous = c;
+            continue;
+        }
+        if (c == '$' || c == '-') {
+            if (previous == '?')
+                image.fault = "a line that ends in empty sixels";
+            x = 0;
+            top += c == '-' ? 6 : 0;
+            previous = c;
+            continue;
+        }
+        if (c == '!') {
+            count = read_number(text, i);
+            sixel = text[i++];
+            if (count <= 3)
+                image.fault = "a repeat of 3 or fewer";
+        }
+        if (sixel < '?' || sixel > '~') {
+            image.fault = std::string("an unexpected byte: ") + sixel;
+            return image;
+        }
+        if (colour == 0 && sixel != '?')
+            image.fault = "black painted";
+        for (int k = 0; k < count; ++k, ++x)
+            for (int r = 0; r < 6; ++r)
+                if ((sixel - '?') >> r & 1) {
+                    if (x >= image.width || top + r >= image.height) {
+                        image.fault = "a pixel outside the raster";
+                        return image;
+                    }
+                    image.registers[static_cast<std::size_t>((top + r) * image.width + x)] =
+                        static_cast<std::uint8_t>(colour);
+                }
+        previous = sixel;
+    }
+    if (previous == '-')
+        image.fault = "a band left empty at the end";
+    return image;
+}
+
+TEST(SixelImage, EveryPixelIsTheRegisterOfItsColourDefinedOnceAsTheNearestPercentages)
+{
+    // 6-bit levels to whole percentages, rounded to the nearest.
+    for (const auto& [level, percent] : {std::pair{0, 0}, {1, 2}, {31, 49}, {32, 51}, {62, 98}, {63, 100}})
+        EXPECT_EQ(sixel_percent(level), percent) << level;
+
+    // Entry 0 black, the others' levels different in each component, and
+    // each colour four times over (entries i and i + 64 alike), as in the
+    // ramp; 64 is not black.
+    const auto level_of = [](int index, int component) {
+        return index == 0 ? 0 : (index * (1 + 6 * component) + component) % 64;
+    };
+    std::uint8_t rgb[768];
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 3; ++k)
+            rgb[3 * i + k] = level_to_8bit(static_cast<std::uint8_t>(level_of(i, k)));
+    const auto register_of = [](int index) { return index == 0 ? 0 : index % 64 == 0 ? 64 : index % 64; };
+    struct row {
+        const char* name;
+        std::uint8_t (*index)(int x, int y);
+        picture_place place;
+    };
+    const row table[] = {
+        {"one colour", [](int, int) -> std::uint8_t { return 200; }, {0, 0, 54, 19, 320, 240, 0, 0, 1}},
+        {"all 256, a height not a multiple of six, black around",
+         [](int x, int y) { return static_cast<std::uint8_t>(x + 3 * y); },
+         {0, 0, 55, 20, 330, 250, 5, 7, 1}},
+        {"stripes whose runs need '!', black among them",
+         [](int x, int) { return static_cast<std::uint8_t>(x / 10 % 3 == 0 ? 0 : x / 10); },
+         {0, 0, 107, 37, 642, 481, 1, 0, 2}},
+        {"a colour reaching further left and right in a band's later rows",
+         [](int x, int y) { return static_cast<std::uint8_t>(y % 6 == 5 || (x > 100 && x < 200) ? 7 : 9); },
+         {0, 0, 54, 19, 320, 240, 0, 0, 1}},
+        {"rows of their own, three times",
+         [](int, int y) { return static_cast<std::uint8_t>(y); },
+         {0, 0, 160, 56, 960, 728, 0, 4, 3}},
+    };
+    for (const row& r : table) {
+        static std::uint8_t frame[frame_size];
+        bool shown[256] = {};
+        for (int y = 0; y < frame_height; ++y)
+            for (int x = 0; x < frame_width; ++x)
+                shown[register_of(frame[y * frame_width + x] = r.index(x, y))] = true;
+        std::string out;
+        append_sixel_image(frame, rgb, r.place, out);
+        const sixel_read image = read_sixel_image(out);
+        ASSERT_EQ(image.fault, "") << r.name;
+        ASSERT_EQ(image.width, r.place.width) << r.name;
+        ASSERT_EQ(image.height, r.place.height) << r.name;
+
+        const picture_place& p = r.place;
+        int wrong = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const int px = x - p.inner_x, py = y - p.inner_y;
+                const bool inside = px >= 0 && px < 320 * p.scale && py >= 0 && py < 240 * p.scale;
+                const int index = inside ? frame[py * 5 / (6 * p.scale) * frame_width + px / p.scale] : 0;
+                wrong += image.registers[static_cast<std::size_t>(y * p.width + x)] != register_of(index);
+            }
+        EXPECT_EQ(wrong, 0) << r.name;
+
+        // Register 0 black, and each colour shown once, as the nearest
+        // percentages of its own levels.
+        bool defined[256] = {};
+        for (const std::vector<int>& definition : image.definitions) {
+            const int c = definition[0];
+            EXPECT_FALSE(defined[c]) << r.name << ": register " << c << " defined twice";
+            defined[c] = true;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(definition[1 + k], static_cast<int>(std::lround(level_of(c, k) * 100.0 / 63)))
+                    << r.name << ": register " << c;
+        }
+        for (int c = 0; c < 256; ++c)
+            EXPECT_EQ(defined[c], c == 0 || shown[c]) << r.name << ": register " << c;
     }
 }
 

@@ -1,10 +1,9 @@
-// The pictures through chafa: it encodes the sixel images and chooses the
-// symbols and their colours; the kitty images are our own (kitty_image.h).
-// Images are given at the size they are shown, pixel for pixel, so that
-// nothing of them is resampled: 320x200 enlarged to 320x240 times the scale,
-// whole pixels across and rows repeated 6 for every 5 down, black around it
-// to the cells' edges. Symbols take the 320x200 frame as it is, in RGB rows
-// of 960 bytes, which chafa reads right (a multiple of 4).
+// The pictures: chafa chooses the symbols and their colours; the sixel and
+// kitty images are our own (sixel_image.h, kitty_image.h). Images are the
+// size they are shown, pixel for pixel: 320x200 enlarged to 320x240 times
+// the scale, whole pixels across and rows repeated 6 for every 5 down, black
+// around it to the cells' edges. Symbols take the 320x200 frame as it is, in
+// RGB rows of 960 bytes, which chafa reads right (a multiple of 4).
 #include <chafa.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "core/platform.h"
 #include "kitty_image.h"
 #include "picture_encoder.h"
+#include "sixel_image.h"
 
 namespace {
 
@@ -22,29 +22,21 @@ struct encoder_state {
     picture_place place{};
     ChafaCanvas* canvas = nullptr;
     ChafaTermInfo* term = nullptr;
-    // The enlarged image: RGB for kitty, RGBA for chafa, which misreads RGB
-    // rows whose length is not a multiple of 4 bytes (chafa 1.12).
-    int channels = 3;
-    std::vector<std::uint8_t> pixels;
-    std::vector<int> source_rows; // for each image row, the frame's row, or -1 for black
+    std::vector<std::uint8_t> pixels; // the enlarged image, in RGB, for kitty
+    std::vector<int> source_rows;     // for each image row, the frame's row, or -1 for black
     std::vector<int> source_columns;
 };
 
 encoder_state encoder;
 
 // The sequences chafa writes come from its own table of terminals, looked up
-// by the name of one that has each form: the form is already chosen, so the
-// terminal's own TERM must not change what is written.
+// by the name of one that has each form of symbols: the form is already
+// chosen, so the terminal's own TERM must not change what is written.
 ChafaTermInfo* term_info_for(picture_form form)
 {
-    const char* sixel_env[] = {"TERM=foot", nullptr};
-    const char* kitty_env[] = {"TERM=xterm-kitty", nullptr};
     const char* truecolor_env[] = {"TERM=xterm-256color", "COLORTERM=truecolor", nullptr};
     const char* indexed_env[] = {"TERM=xterm-256color", nullptr};
-    const char** env = form == picture_form::sixel               ? sixel_env
-                       : form == picture_form::kitty             ? kitty_env
-                       : form == picture_form::symbols_truecolor ? truecolor_env
-                                                                 : indexed_env;
+    const char** env = form == picture_form::symbols_truecolor ? truecolor_env : indexed_env;
     return chafa_term_db_detect(chafa_term_db_get_default(), const_cast<gchar**>(env));
 }
 
@@ -67,12 +59,7 @@ void plan_enlargement(const picture_place& place)
         encoder.source_rows[static_cast<std::size_t>(place.inner_y + y)] = y * 5 / (6 * place.scale);
     for (int x = 0; x < 320 * place.scale; ++x)
         encoder.source_columns[static_cast<std::size_t>(place.inner_x + x)] = x / place.scale;
-    encoder.pixels.assign(static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height) *
-                              static_cast<std::size_t>(encoder.channels),
-                          0);
-    if (encoder.channels == 4)
-        for (std::size_t i = 3; i < encoder.pixels.size(); i += 4)
-            encoder.pixels[i] = 255;
+    encoder.pixels.assign(static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height) * 3, 0);
 }
 
 void enlarge(const std::uint8_t* frame, const std::uint8_t* rgb)
@@ -80,14 +67,14 @@ void enlarge(const std::uint8_t* frame, const std::uint8_t* rgb)
     std::uint8_t* out = encoder.pixels.data();
     for (const int row : encoder.source_rows) {
         if (row < 0) {
-            out += encoder.place.width * encoder.channels;
+            out += encoder.place.width * 3;
             continue;
         }
         const std::uint8_t* source = frame + row * frame_width;
         for (const int column : encoder.source_columns) {
             if (column >= 0)
                 std::memcpy(out, rgb + 3 * source[column], 3);
-            out += encoder.channels;
+            out += 3;
         }
     }
 }
@@ -99,25 +86,18 @@ void encoder_prepare(picture_form form, const picture_place& place)
     release();
     encoder.form = form;
     encoder.place = place;
-    encoder.channels = form == picture_form::kitty ? 3 : 4;
-    if (form == picture_form::kitty) {
+    if (form == picture_form::kitty)
         plan_enlargement(place);
+    if (form == picture_form::kitty || form == picture_form::sixel)
         return;
-    }
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, place.columns, place.rows);
-    if (form == picture_form::sixel) {
-        chafa_canvas_config_set_cell_geometry(config, place.width / place.columns, place.height / place.rows);
-        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-        plan_enlargement(place);
-    } else {
-        ChafaSymbolMap* symbols = chafa_symbol_map_new();
-        chafa_symbol_map_add_by_tags(symbols,
-                                     static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-        chafa_canvas_config_set_symbol_map(config, symbols);
-        chafa_symbol_map_unref(symbols);
-        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-    }
+    ChafaSymbolMap* symbols = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(symbols,
+                                 static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+    chafa_canvas_config_set_symbol_map(config, symbols);
+    chafa_symbol_map_unref(symbols);
+    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
     // Of the 256 colours, the 240 that every terminal has alike: the first
     // 16 are the user's theme.
     chafa_canvas_config_set_canvas_mode(config, form == picture_form::symbols_256 ? CHAFA_CANVAS_MODE_INDEXED_240
@@ -145,16 +125,14 @@ void encode_picture(const std::uint8_t* frame, const std::uint8_t* rgb, std::int
         return;
     }
     if (encoder.form == picture_form::sixel) {
-        enlarge(frame, rgb);
-        chafa_canvas_draw_all_pixels(encoder.canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, encoder.pixels.data(), place.width,
-                                     place.height, place.width * 4);
-    } else {
-        static std::uint8_t pixels[frame_size * 3];
-        for (int i = 0; i < frame_size; ++i)
-            std::memcpy(pixels + 3 * i, rgb + 3 * frame[i], 3);
-        chafa_canvas_draw_all_pixels(encoder.canvas, CHAFA_PIXEL_RGB8, pixels, frame_width, frame_height,
-                                     frame_width * 3);
+        move_to(0);
+        append_sixel_image(frame, rgb, place, out);
+        return;
     }
+    static std::uint8_t pixels[frame_size * 3];
+    for (int i = 0; i < frame_size; ++i)
+        std::memcpy(pixels + 3 * i, rgb + 3 * frame[i], 3);
+    chafa_canvas_draw_all_pixels(encoder.canvas, CHAFA_PIXEL_RGB8, pixels, frame_width, frame_height, frame_width * 3);
     GString* printed = chafa_canvas_print(encoder.canvas, encoder.term);
     // Symbols come a row a line; each line goes to its own row's first cell.
     const std::string_view text(printed->str, printed->len);
