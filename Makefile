@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= 6
-FUZZ_TARGETS = draw_fuzz smear_decay_fuzz capture_options_fuzz
+FUZZ_TARGETS = draw_fuzz smear_decay_fuzz smear_decay_repairs_fuzz capture_options_fuzz
 # The cross builds (browser, Windows, ARM Linux) and the package are tested
 # once by `make test`; CROSS=0 leaves them out, as the sanitizer build in CI
 # does. On an ARM host Wine cannot run the Windows build, and the ARM builds
