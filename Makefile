@@ -24,7 +24,7 @@ endif
 # Make's own lines about entering and leaving the build's folders say nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build test bench run install uninstall dos dos-run dos-bench fuzz fuzz-build fuzz-merge clean
+.PHONY: all deps build test bench run install uninstall dos dos-run dos-bench fuzz fuzz-build fuzz-merge fuzz-speed clean
 
 all: build
 
@@ -95,6 +95,16 @@ fuzz-build: $(DEPS)/build $(DEPS)/fuzz
 # $(FUZZ_BUILD)/found/, faults to $(FUZZ_BUILD)/ (scripts/fuzz-run.sh).
 fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do scripts/fuzz-run.sh $$t $(FUZZ_RUNS) $(FUZZ_JOBS) $(FUZZ_BUILD) || exit 1; done
+
+# Executions a second of each fuzz target, one job each for
+# FUZZ_SPEED_SECONDS from its committed corpus (scripts/fuzz-speed.sh). With
+# FUZZ_SPEED_AGAINST=TREE, another tree of this project whose
+# TREE/build/libfuzzer is built, each target runs side by side with that
+# tree's and the ratio is printed.
+FUZZ_SPEED_SECONDS ?= 20
+FUZZ_SPEED_AGAINST ?=
+fuzz-speed: fuzz-build
+	@scripts/fuzz-speed.sh $(FUZZ_BUILD) $(FUZZ_SPEED_SECONDS) $(FUZZ_SPEED_AGAINST) $(FUZZ_TARGETS)
 
 # Each committed corpus refreshed with what `make fuzz` found, shrunk to the
 # inputs that reach new edges (scripts/fuzz-merge.sh). Commit fuzz/corpus afterwards.
