@@ -141,20 +141,21 @@ arm-bench: $(DEPS)/base $(DEPS)/build $(DEPS)/arm $(DEPS)/arm-bench
 	@scripts/arm-bench.sh "$$(scripts/qemu-insn-plugin.sh $(BUILD)/qemu-insn)" \
 	  $(BUILD)/arm64:qemu-aarch64 $(BUILD)/armhf:qemu-arm $(BUILD)/armhf:qemu-arm:cortex-r5f
 
-# The filter's fuzz target, which checks every form against the plain pass,
+# The filter's fuzz targets, which check every form against the plain pass,
 # built with libFuzzer for arm64 and run under qemu-aarch64 for
-# ARM_FUZZ_RUNS executions from its committed corpus (without LeakSanitizer,
-# which cannot run under qemu); new inputs go to $(BUILD)/arm64-fuzz/found/,
-# faults to $(BUILD)/arm64-fuzz/.
+# ARM_FUZZ_RUNS executions each from its committed corpus (without
+# LeakSanitizer, which cannot run under qemu); new inputs go to
+# $(BUILD)/arm64-fuzz/found/TARGET, faults to $(BUILD)/arm64-fuzz/.
 ARM_FUZZ_RUNS ?= 1000
+ARM_FUZZ_TARGETS = smear_decay_fuzz smear_decay_repairs_fuzz
 .PHONY: arm64-fuzz
 arm64-fuzz: $(DEPS)/build $(DEPS)/arm $(DEPS)/arm64-fuzz
 	cmake -S . -B $(BUILD)/arm64-fuzz -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON >/dev/null
-	cmake --build $(BUILD)/arm64-fuzz -j $(JOBS) --target smear_decay_fuzz >/dev/null
-	mkdir -p $(BUILD)/arm64-fuzz/found
-	cd $(BUILD)/arm64-fuzz && ASAN_OPTIONS=detect_leaks=0 qemu-aarch64 fuzz/smear_decay_fuzz -runs=$(ARM_FUZZ_RUNS) \
-		found $(CURDIR)/fuzz/corpus/smear_decay_fuzz
+	cmake --build $(BUILD)/arm64-fuzz -j $(JOBS) --target $(ARM_FUZZ_TARGETS) >/dev/null
+	@for t in $(ARM_FUZZ_TARGETS); do mkdir -p $(BUILD)/arm64-fuzz/found/$$t && \
+	  (cd $(BUILD)/arm64-fuzz && ASAN_OPTIONS=detect_leaks=0 qemu-aarch64 fuzz/$$t -runs=$(ARM_FUZZ_RUNS) \
+	    -print_final_stats=1 found/$$t $(CURDIR)/fuzz/corpus/$$t) || exit 1; done
 
 # The intro on a web page: $(WEB_BUILD) holds intro.html, the whole page in one
 # file (and index.html, the same, for a server's /), built with Debian's
