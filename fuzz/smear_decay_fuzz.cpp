@@ -4,9 +4,9 @@
 //
 // Built twice: smear_decay_fuzz checks the forms that the programs run,
 // smear_decay_repairs_fuzz (EVERY_GUESS_WRONG) the forms whose every guess
-// is wrong. Those repair every chunk or row of every input, which takes them
-// two to four times as long: in one target they would halve the rate at
-// which the inputs that make the real forms' guesses wrong are found.
+// is wrong. Those repair every chunk or row of every input: in one target
+// they took half its time, and halved the rate at which it tried inputs on
+// the real forms' guesses.
 //
 // The input describes the buffer rather than spelling it out, so that the
 // fuzzer reaches what defeats the AVX2 form's guesses: long flat or nearly
