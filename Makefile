@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= 6
-FUZZ_TARGETS = draw_fuzz smear_decay_fuzz capture_options_fuzz
+FUZZ_TARGETS = draw_fuzz smear_decay_fuzz smear_decay_repairs_fuzz capture_options_fuzz
 # The cross builds (browser, Windows, ARM Linux) and the package are tested
 # once by `make test`; CROSS=0 leaves them out, as the sanitizer build in CI
 # does. On an ARM host Wine cannot run the Windows build, and the ARM builds
@@ -24,7 +24,7 @@ endif
 # Make's own lines about entering and leaving the build's folders say nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build test bench run install uninstall dos dos-run dos-bench fuzz fuzz-build fuzz-merge clean
+.PHONY: all deps build test bench run install uninstall dos dos-run dos-bench fuzz fuzz-build fuzz-merge fuzz-speed clean
 
 all: build
 
@@ -96,6 +96,16 @@ fuzz-build: $(DEPS)/build $(DEPS)/fuzz
 fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do scripts/fuzz-run.sh $$t $(FUZZ_RUNS) $(FUZZ_JOBS) $(FUZZ_BUILD) || exit 1; done
 
+# Executions a second of each fuzz target, one job each for
+# FUZZ_SPEED_SECONDS from its committed corpus (scripts/fuzz-speed.sh). With
+# FUZZ_SPEED_AGAINST=TREE, another tree of this project whose
+# TREE/build/libfuzzer is built, each target runs side by side with that
+# tree's and the ratio is printed.
+FUZZ_SPEED_SECONDS ?= 20
+FUZZ_SPEED_AGAINST ?=
+fuzz-speed: fuzz-build
+	@scripts/fuzz-speed.sh $(FUZZ_BUILD) $(FUZZ_SPEED_SECONDS) $(FUZZ_SPEED_AGAINST) $(FUZZ_TARGETS)
+
 # Each committed corpus refreshed with what `make fuzz` found, shrunk to the
 # inputs that reach new edges (scripts/fuzz-merge.sh). Commit fuzz/corpus afterwards.
 fuzz-merge: fuzz-build
@@ -131,20 +141,21 @@ arm-bench: $(DEPS)/base $(DEPS)/build $(DEPS)/arm $(DEPS)/arm-bench
 	@scripts/arm-bench.sh "$$(scripts/qemu-insn-plugin.sh $(BUILD)/qemu-insn)" \
 	  $(BUILD)/arm64:qemu-aarch64 $(BUILD)/armhf:qemu-arm $(BUILD)/armhf:qemu-arm:cortex-r5f
 
-# The filter's fuzz target, which checks every form against the plain pass,
+# The filter's fuzz targets, which check every form against the plain pass,
 # built with libFuzzer for arm64 and run under qemu-aarch64 for
-# ARM_FUZZ_RUNS executions from its committed corpus (without LeakSanitizer,
-# which cannot run under qemu); new inputs go to $(BUILD)/arm64-fuzz/found/,
-# faults to $(BUILD)/arm64-fuzz/.
+# ARM_FUZZ_RUNS executions each from its committed corpus (without
+# LeakSanitizer, which cannot run under qemu); new inputs go to
+# $(BUILD)/arm64-fuzz/found/TARGET, faults to $(BUILD)/arm64-fuzz/.
 ARM_FUZZ_RUNS ?= 1000
+ARM_FUZZ_TARGETS = smear_decay_fuzz smear_decay_repairs_fuzz
 .PHONY: arm64-fuzz
 arm64-fuzz: $(DEPS)/build $(DEPS)/arm $(DEPS)/arm64-fuzz
 	cmake -S . -B $(BUILD)/arm64-fuzz -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON >/dev/null
-	cmake --build $(BUILD)/arm64-fuzz -j $(JOBS) --target smear_decay_fuzz >/dev/null
-	mkdir -p $(BUILD)/arm64-fuzz/found
-	cd $(BUILD)/arm64-fuzz && ASAN_OPTIONS=detect_leaks=0 qemu-aarch64 fuzz/smear_decay_fuzz -runs=$(ARM_FUZZ_RUNS) \
-		found $(CURDIR)/fuzz/corpus/smear_decay_fuzz
+	cmake --build $(BUILD)/arm64-fuzz -j $(JOBS) --target $(ARM_FUZZ_TARGETS) >/dev/null
+	@for t in $(ARM_FUZZ_TARGETS); do mkdir -p $(BUILD)/arm64-fuzz/found/$$t && \
+	  (cd $(BUILD)/arm64-fuzz && ASAN_OPTIONS=detect_leaks=0 qemu-aarch64 fuzz/$$t -runs=$(ARM_FUZZ_RUNS) \
+	    -print_final_stats=1 found/$$t $(CURDIR)/fuzz/corpus/$$t) || exit 1; done
 
 # The intro on a web page: $(WEB_BUILD) holds intro.html, the whole page in one
 # file (and index.html, the same, for a server's /), built with Debian's

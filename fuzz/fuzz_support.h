@@ -38,10 +38,11 @@ struct guarded_frame {
     std::uint8_t bytes[frame_guard + 64000 + frame_guard];
 };
 
-// Sets the guards (and the frame) to guard_byte; returns the frame.
+// Sets the guards to guard_byte; returns the frame, which the caller fills.
 inline std::uint8_t* guard_frame(guarded_frame& g)
 {
-    std::memset(g.bytes, guard_byte, sizeof g.bytes);
+    std::memset(g.bytes, guard_byte, frame_guard);
+    std::memset(g.bytes + frame_guard + 64000, guard_byte, frame_guard);
     return g.bytes + frame_guard;
 }
 

@@ -2,6 +2,12 @@
 // buffer, 1 to 4 passes: each gives exactly the plain form's buffer and
 // writes nothing outside the 64,000 bytes.
 //
+// Built twice: smear_decay_fuzz checks the forms that the programs run,
+// smear_decay_repairs_fuzz (EVERY_GUESS_WRONG) the forms whose every guess
+// is wrong. Those repair every chunk or row of every input: in one target
+// they took half its time, and halved the rate at which it tried inputs on
+// the real forms' guesses.
+//
 // The input describes the buffer rather than spelling it out, so that the
 // fuzzer reaches what defeats the AVX2 form's guesses: long flat or nearly
 // flat stretches, row stripes, where a lane started from a wrong byte never
@@ -19,7 +25,18 @@
 #include "core/render/smear_decay_form_table.h"
 #include "fuzz_support.h"
 
+#if !defined(EVERY_GUESS_WRONG)
+#define EVERY_GUESS_WRONG 0
+#endif
+
 namespace {
+
+bool guesses_all_wrong(const smear_decay_form& form)
+{
+    constexpr char suffix[] = "_every_guess_wrong";
+    const std::size_t length = std::strlen(form.name);
+    return length >= sizeof suffix - 1 && std::strcmp(form.name + length - (sizeof suffix - 1), suffix) == 0;
+}
 
 // Repeats out[0..period) to out[0..count), doubling what is written.
 void repeat(std::uint8_t* out, std::size_t period, std::size_t count)
@@ -92,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static guarded_frame guarded;
     for (const smear_decay_form& form : smear_decay_forms) {
-        if (!form.runs_here())
+        if (!form.runs_here() || guesses_all_wrong(form) != EVERY_GUESS_WRONG)
             continue;
         std::uint8_t* buffer = guard_frame(guarded);
         std::memcpy(buffer, start, 64000);

@@ -84,35 +84,41 @@ constexpr std::size_t scratch_bytes =
 constexpr int lanes_at = table_size + lanes_above * lane_row_bytes; // lane row 0
 constexpr int bottom_at = lanes_at + (lane_rows - lanes_above) * lane_row_bytes;
 
-inline std::uint32_t load32(const std::uint8_t* p)
+// The steps that band() shares with the rest of the pass, always inlined:
+// the fuzz build leaves band() without AddressSanitizer's checks
+// (fuzz/same_every_input.txt), and a function built without them takes in
+// only what is always inlined.
+#define SWAR_STEP __attribute__((always_inline)) inline
+
+SWAR_STEP std::uint32_t load32(const std::uint8_t* p)
 {
     std::uint32_t v;
     __builtin_memcpy(&v, p, 4);
     return v;
 }
 
-inline void store32(std::uint8_t* p, std::uint32_t v) { __builtin_memcpy(p, &v, 4); }
+SWAR_STEP void store32(std::uint8_t* p, std::uint32_t v) { __builtin_memcpy(p, &v, 4); }
 
-inline void add32(std::uint8_t* p, std::uint32_t v) { store32(p, load32(p) + v); }
+SWAR_STEP void add32(std::uint8_t* p, std::uint32_t v) { store32(p, load32(p) + v); }
 
-inline std::uint32_t load16(const std::uint8_t* p)
+SWAR_STEP std::uint32_t load16(const std::uint8_t* p)
 {
     std::uint16_t v;
     __builtin_memcpy(&v, p, 2);
     return v;
 }
 
-inline void store16(std::uint8_t* p, std::uint32_t v)
+SWAR_STEP void store16(std::uint8_t* p, std::uint32_t v)
 {
     const auto w = static_cast<std::uint16_t>(v);
     __builtin_memcpy(p, &w, 2);
 }
 
-inline std::uint8_t* lane(std::uint8_t* lane_row, int c) { return lane_row + (c % 2 == 0 ? c : odd_lanes + c - 1); }
+SWAR_STEP std::uint8_t* lane(std::uint8_t* lane_row, int c) { return lane_row + (c % 2 == 0 ? c : odd_lanes + c - 1); }
 
 // The even bytes of the four from p on: p[0] and p[2] in the lower and the
 // upper half.
-inline std::uint32_t evens(const std::uint8_t* p) { return load32(p) & even_bytes; }
+SWAR_STEP std::uint32_t evens(const std::uint8_t* p) { return load32(p) & even_bytes; }
 
 // The sum whose entry in the table is 0.
 constexpr std::uint32_t zero_sum = 32;
@@ -141,7 +147,7 @@ inline std::uint8_t* scratch_space()
 // run (its assembly has the same steps): the R of column 319 of lane rows
 // y + 4 to y + 6, the first byte of the row below each. Lane row y + 6 has had
 // nothing else yet.
-inline void last_column_lanes(const std::uint8_t* row_y, std::uint8_t* lanes_y)
+SWAR_STEP void last_column_lanes(const std::uint8_t* row_y, std::uint8_t* lanes_y)
 {
     for (int k = 4; k <= 6; ++k) {
         std::uint8_t* const last = lanes_y + k * lane_row_bytes + odd_lanes + frame_width - 2;
@@ -156,7 +162,7 @@ inline void last_column_lanes(const std::uint8_t* row_y, std::uint8_t* lanes_y)
 // columns' lanes take the even bytes of columns c and c + 2 at lanes c - 1
 // and c + 1; at c = 0 that first lane is the lane row's even lane 318, which
 // the loop's last step then stores anew.
-inline void sum_lanes_below(const std::uint8_t* row_y, std::uint8_t* lanes_y, int c)
+SWAR_STEP void sum_lanes_below(const std::uint8_t* row_y, std::uint8_t* lanes_y, int c)
 {
     for (int k = 6; k >= 4; --k) {
         const std::uint8_t* const p = row_y + k * frame_width + c;
@@ -411,5 +417,6 @@ __attribute__((always_inline)) inline int pass(std::uint8_t* buffer, std::uint32
 }
 
 #undef SWAR_REGISTERS
+#undef SWAR_STEP
 
 } // namespace swar
