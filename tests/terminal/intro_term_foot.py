@@ -12,24 +12,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
 from intro_wayland import OUTPUT, grim, start_sway, stop, swaymsg, wtype  # noqa: E402
-from terminal_harness import check_ended_cleanly, check_pixel_picture, emulator_omission, sixel_ramp_exact  # noqa: E402
+from terminal_harness import check_ended_cleanly, check_pixel_picture, TerminalCase, run_tests, sixel_ramp_exact  # noqa: E402
 
 
-class FootTest(unittest.TestCase):
-    program = None
-    slowness = 1.0
-
-    @classmethod
-    def setUpClass(cls):
-        reason = emulator_omission()
-        if reason:
-            raise unittest.SkipTest(reason)
+class FootTest(TerminalCase):
 
     def test_sixel_picture_in_foot_and_a_key_ends_it(self):
         with tempfile.TemporaryDirectory(prefix="intro-term-foot-") as folder:
@@ -51,16 +42,6 @@ class FootTest(unittest.TestCase):
             check_ended_cleanly(self, status, os.path.join(folder, "stderr"), shoot, 5 * self.slowness)
             self.assertIsNone(foot.poll(), "foot ended with the intro")
 
-def main():
-    arguments = sys.argv[1:]
-    if len(arguments) not in (1, 2):
-        print(__doc__.splitlines()[-1], file=sys.stderr)
-        return 2
-    FootTest.program = os.path.abspath(arguments[0])
-    FootTest.slowness = float(arguments[1]) if len(arguments) > 1 else 1.0
-    program = unittest.main(argv=[sys.argv[0], "-v"], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(FootTest, __doc__))

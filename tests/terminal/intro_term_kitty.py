@@ -16,20 +16,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
 from intro_harness import screenshot, start_xvfb, stop  # noqa: E402
-from terminal_harness import PALETTE, check_ended_cleanly, check_pixel_picture, emulator_omission  # noqa: E402
+from terminal_harness import PALETTE, check_ended_cleanly, check_pixel_picture, TerminalCase, run_tests  # noqa: E402
 
 COLOURS = set(PALETTE)
 
 
-class KittyTest(unittest.TestCase):
-    program = None
-    slowness = 1.0
-
+class KittyTest(TerminalCase):
     @classmethod
     def setUpClass(cls):
-        reason = emulator_omission()
-        if reason:
-            raise unittest.SkipTest(reason)
+        super().setUpClass()
         if shutil.which("kitty") is None:
             raise unittest.SkipTest("no kitty installed (scripts/install-deps.sh test)")
 
@@ -54,16 +49,6 @@ class KittyTest(unittest.TestCase):
             subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "q"], env=env, check=True)
             check_ended_cleanly(self, status, os.path.join(folder, "stderr"), shoot, 5 * self.slowness)
 
-def main():
-    arguments = sys.argv[1:]
-    if len(arguments) not in (1, 2):
-        print(__doc__.splitlines()[-1], file=sys.stderr)
-        return 2
-    KittyTest.program = os.path.abspath(arguments[0])
-    KittyTest.slowness = float(arguments[1]) if len(arguments) > 1 else 1.0
-    program = unittest.main(argv=[sys.argv[0], "-v"], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(KittyTest, __doc__))

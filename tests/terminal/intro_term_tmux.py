@@ -19,24 +19,16 @@ import tempfile
 import termios
 import fcntl
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_harness import (PALETTE, emulator_omission, Run, Tmux, cell_colours, level_to_8bit, program_pid, ramp_like,  # noqa: E402
+from terminal_harness import (PALETTE, TerminalCase, run_tests, Run, Tmux, cell_colours, level_to_8bit, program_pid, ramp_like,  # noqa: E402
                               wait_for)
 
 FRAME_SIZE = 320 * 200
 
 
-class TerminalTest(unittest.TestCase):
-    program = recording = probe = None
-    slowness = 1.0
-
-    @classmethod
-    def setUpClass(cls):
-        reason = emulator_omission()
-        if reason:
-            raise unittest.SkipTest(reason)
+class TerminalTest(TerminalCase):
+    recording = probe = None
 
     def setUp(self):
         self.folder_object = tempfile.TemporaryDirectory(prefix="intro-term-")
@@ -252,16 +244,5 @@ class TerminalTest(unittest.TestCase):
             os.close(master)
 
 
-def main():
-    arguments = sys.argv[1:]
-    if len(arguments) not in (3, 4):
-        print(__doc__.splitlines()[-1], file=sys.stderr)
-        return 2
-    TerminalTest.program, TerminalTest.recording, TerminalTest.probe = map(os.path.abspath, arguments[:3])
-    TerminalTest.slowness = float(arguments[3]) if len(arguments) > 3 else 1.0
-    program = unittest.main(argv=[sys.argv[0], "-v"], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(TerminalTest, __doc__, ("program", "recording", "probe")))

@@ -10,26 +10,17 @@ import os
 import subprocess
 import sys
 import tempfile
-import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "sdl"))
 from intro_harness import screenshot, start_xvfb, stop  # noqa: E402
-from terminal_harness import check_ended_cleanly, check_pixel_picture, emulator_omission, sixel_ramp_exact  # noqa: E402
+from terminal_harness import check_ended_cleanly, check_pixel_picture, TerminalCase, run_tests, sixel_ramp_exact  # noqa: E402
 
 COLUMNS, ROWS = 120, 50
 
 
-class XtermTest(unittest.TestCase):
-    program = None
-    slowness = 1.0
-
-    @classmethod
-    def setUpClass(cls):
-        reason = emulator_omission()
-        if reason:
-            raise unittest.SkipTest(reason)
+class XtermTest(TerminalCase):
 
     def test_sixel_picture_is_43_in_the_ramps_colours_and_a_key_ends_it(self):
         with tempfile.TemporaryDirectory(prefix="intro-term-xterm-") as folder:
@@ -57,16 +48,5 @@ class XtermTest(unittest.TestCase):
                 stop(xvfb)
 
 
-def main():
-    arguments = sys.argv[1:]
-    if len(arguments) not in (1, 2):
-        print(__doc__.splitlines()[-1], file=sys.stderr)
-        return 2
-    XtermTest.program = os.path.abspath(arguments[0])
-    XtermTest.slowness = float(arguments[1]) if len(arguments) > 1 else 1.0
-    program = unittest.main(argv=[sys.argv[0], "-v"], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(XtermTest, __doc__))

@@ -10,8 +10,10 @@ import os
 import re
 import shlex
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 
 
 def emulator_omission():
@@ -24,6 +26,33 @@ def emulator_omission():
     if emulator:
         return f"intro-term's terminals under {emulator}: started by their shells, paced by the emulator"
     return None
+
+
+class TerminalCase(unittest.TestCase):
+    """A test of intro-term in a terminal: left out under an emulator."""
+    program = None
+    slowness = 1.0
+
+    @classmethod
+    def setUpClass(cls):
+        reason = emulator_omission()
+        if reason:
+            raise unittest.SkipTest(reason)
+
+
+def run_tests(case, doc, paths=("program",)):
+    """The script's main: the programs' paths into case's PATHS, then the
+    optional SLOWNESS; the usage, doc's last line, on a wrong count."""
+    arguments = sys.argv[1:]
+    if len(arguments) not in (len(paths), len(paths) + 1):
+        print(doc.splitlines()[-1], file=sys.stderr)
+        return 2
+    for name, path in zip(paths, arguments):
+        setattr(case, name, os.path.abspath(path))
+    if len(arguments) > len(paths):
+        case.slowness = float(arguments[-1])
+    program = unittest.main(argv=[sys.argv[0], "-v"], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
 
 
 def level_to_8bit(level):
