@@ -13,6 +13,7 @@
 #include "core/platform.h"
 #include "intro_options.h"
 #include "sdl_platform.h"
+#include "virtual_pad_desc.h"
 
 namespace {
 
@@ -80,14 +81,7 @@ struct virtual_pad {
 
 virtual_pad attach_pad()
 {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.axis_mask = (1U << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.button_mask = (1U << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.name = "virtual pad";
+    const SDL_VirtualJoystickDesc desc = virtual_pad_desc();
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     EXPECT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(index);

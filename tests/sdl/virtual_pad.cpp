@@ -26,6 +26,8 @@
 #include <cstring>
 #include <string>
 
+#include "virtual_pad_desc.h"
+
 namespace {
 
 int commands = -1;
@@ -39,14 +41,7 @@ bool attach(std::string& why)
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             return why = SDL_GetError(), false;
     }
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.axis_mask = (1U << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.button_mask = (1U << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.name = "virtual pad";
+    const SDL_VirtualJoystickDesc desc = virtual_pad_desc();
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0 || (pad = SDL_JoystickOpen(index)) == nullptr)
         return why = SDL_GetError(), false;
