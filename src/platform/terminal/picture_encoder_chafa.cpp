@@ -53,10 +53,10 @@ void release()
 // Which of the frame's rows and columns each of the image's shows.
 void plan_enlargement(const picture_place& place)
 {
-    encoder.source_rows.assign(static_cast<std::size_t>(place.height), -1);
+    encoder.source_rows.resize(static_cast<std::size_t>(place.height));
     encoder.source_columns.assign(static_cast<std::size_t>(place.width), -1);
-    for (int y = 0; y < 240 * place.scale; ++y)
-        encoder.source_rows[static_cast<std::size_t>(place.inner_y + y)] = y * 5 / (6 * place.scale);
+    for (int y = 0; y < place.height; ++y)
+        encoder.source_rows[static_cast<std::size_t>(y)] = frame_row_at(place, y);
     for (int x = 0; x < 320 * place.scale; ++x)
         encoder.source_columns[static_cast<std::size_t>(place.inner_x + x)] = x / place.scale;
     encoder.pixels.assign(static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height) * 3, 0);

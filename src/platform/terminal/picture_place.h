@@ -19,6 +19,14 @@ struct picture_place {
     int scale;            // the picture is 320 * scale by 240 * scale pixels; 0 in symbols
 };
 
+// The frame's row that row y of a pixel image shows: rows repeated 6 for
+// every 5 down, from inner_y on; -1 for the black above and below.
+inline int frame_row_at(const picture_place& place, int y)
+{
+    y -= place.inner_y;
+    return y >= 0 && y < 240 * place.scale ? y * 5 / (6 * place.scale) : -1;
+}
+
 // The smallest symbol picture that still shows the intro's lines.
 inline constexpr int min_symbol_columns = 16;
 inline constexpr int min_symbol_rows = 5;

@@ -134,13 +134,10 @@ void append_sixel_image(const std::uint8_t* frame, const std::uint8_t* rgb, cons
     append_number(place.height, out);
     out += "#0;2;0;0;0";
     int bands_skipped = 0;
-    const int picture_height = 240 * place.scale;
     for (int top = 0; top < place.height; top += 6) {
         int rows[6];
-        for (int r = 0; r < 6; ++r) {
-            const int y = top + r - place.inner_y;
-            rows[r] = y >= 0 && y < picture_height ? y * 5 / (6 * place.scale) : -1;
-        }
+        for (int r = 0; r < 6; ++r)
+            rows[r] = frame_row_at(place, top + r);
         gather_band(frame, rows, register_of, band);
         if (top > 0)
             ++bands_skipped;

@@ -72,8 +72,6 @@ void on_ending_signal(int signal)
     raise(signal); // SA_RESETHAND has put the default back
 }
 
-void on_stop(int);
-
 void catch_signal(int signal, void (*handler)(int), int flags)
 {
     struct sigaction action {};
